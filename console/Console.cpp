@@ -1,0 +1,167 @@
+#include "Console.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Platform.h"
+
+namespace console {
+
+namespace detail {
+const unsigned char* Next = nullptr;
+const unsigned char* End = nullptr;
+}  // namespace detail
+
+namespace {
+
+constexpr std::size_t InputCapacity = 1 << 18;
+constexpr std::size_t OutputCapacity = 1 << 16;
+
+unsigned char InputBuffer[InputCapacity];
+unsigned char OutputBuffer[OutputCapacity];
+std::size_t OutputCount = 0;
+bool InputEnded = false;
+bool Interactive = false;
+
+// Memory streams, when UseMemory is in force.
+bool OnMemory = false;
+std::string_view MemoryInput;
+std::string* MemoryOutput = nullptr;
+std::size_t MemoryReadSize = 0;
+
+// Output written so far still goes out when the program ends on a failure;
+// a failure of that last write cannot be reported as well.
+void FlushBeforeFailure() {
+  int error = 0;
+  if (!OnMemory && OutputCount > 0) platform::Write(OutputBuffer, OutputCount, error);
+  OutputCount = 0;
+}
+
+std::size_t ReadSource(const unsigned char*& from) {
+  if (!OnMemory) {
+    from = InputBuffer;
+    int error = 0;
+    std::size_t count = platform::Read(InputBuffer, InputCapacity, error);
+    if (error != 0) {
+      FlushBeforeFailure();
+      platform::FailIo(error, "reading standard input");
+    }
+    return count;
+  }
+  std::size_t count = std::min(MemoryInput.size(), MemoryReadSize);
+  from = reinterpret_cast<const unsigned char*>(MemoryInput.data());
+  MemoryInput.remove_prefix(count);
+  return count;
+}
+
+void WriteSink(const unsigned char* bytes, std::size_t count) {
+  if (OnMemory)
+    MemoryOutput->append(reinterpret_cast<const char*>(bytes), count);
+  else if (int error = 0; !platform::Write(bytes, count, error))
+    platform::FailIo(error, "writing standard output");
+}
+
+void Flush() {
+  if (OutputCount == 0) return;
+  WriteSink(OutputBuffer, OutputCount);
+  OutputCount = 0;
+}
+
+void Append(const unsigned char* bytes, std::size_t count) {
+  if (count > OutputCapacity - OutputCount) {
+    Flush();
+    if (count >= OutputCapacity) {
+      WriteSink(bytes, count);
+      return;
+    }
+  }
+  std::memcpy(OutputBuffer + OutputCount, bytes, count);
+  OutputCount += count;
+}
+
+void EndStatement() {
+  if (Interactive) Flush();
+}
+
+// Makes the next unread bytes available; false at end of input, which lasts.
+bool Refill() {
+  if (InputEnded) return false;
+  const unsigned char* from = nullptr;
+  std::size_t count = ReadSource(from);
+  // A byte 26 ends the input where it stands; what follows is never read.
+  if (auto* stop = static_cast<const unsigned char*>(std::memchr(from, EndOfInput, count))) {
+    count = static_cast<std::size_t>(stop - from);
+    InputEnded = true;
+  }
+  if (count == 0) {
+    InputEnded = true;
+    return false;
+  }
+  detail::Next = from;
+  detail::End = from + count;
+  return true;
+}
+
+}  // namespace
+
+void Start(const char* programName) {
+  platform::Start(programName);
+  Interactive = platform::OutputIsInteractive();
+}
+
+void UseMemory(std::string_view input, std::string& output, std::size_t readSize) {
+  OnMemory = true;
+  MemoryInput = input;
+  MemoryOutput = &output;
+  MemoryReadSize = std::max<std::size_t>(readSize, 1);
+  detail::Next = detail::End = nullptr;
+  OutputCount = 0;
+  InputEnded = false;
+  Interactive = false;
+}
+
+unsigned char detail::ReadCharSlow() { return Refill() ? *Next++ : EndOfInput; }
+
+std::span<const unsigned char> Buffered() {
+  if (detail::Next == detail::End && !Refill()) return {};
+  return {detail::Next, detail::End};
+}
+
+void SkipLine() {
+  for (auto run = Buffered(); !run.empty(); run = Buffered()) {
+    auto* lineEnd = static_cast<const unsigned char*>(std::memchr(run.data(), LineFeed, run.size()));
+    if (lineEnd) {
+      Consume(static_cast<std::size_t>(lineEnd - run.data()) + 1);
+      return;
+    }
+    Consume(run.size());
+  }
+}
+
+void WriteText(std::string_view text) {
+  Append(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  EndStatement();
+}
+
+void WriteChar(unsigned char c) {
+  Append(&c, 1);
+  EndStatement();
+}
+
+void EndLine() {
+  static constexpr unsigned char LineEnd[] = {CarriageReturn, LineFeed};
+  Append(LineEnd, sizeof LineEnd);
+  EndStatement();
+}
+
+int Finish() {
+  Flush();
+  return 0;
+}
+
+void Fail(const char* message) {
+  FlushBeforeFailure();
+  platform::Fail(message);
+}
+
+}  // namespace console

@@ -1,0 +1,68 @@
+// Console text channels on standard input and standard output, in Windows-1251.
+//
+// Reads and writes go through large buffers. End of input (no more bytes, a
+// byte 26, a broken pipe) is not a failure: from then on every read gives
+// EndOfInput. Any other failed operation reports "I/O error N" on standard
+// error with the program's name and ends the program with exit status 1.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Bytes of Windows-1251 text that both programs give a meaning of their own.
+inline constexpr unsigned char Space = 32;
+inline constexpr unsigned char FullStop = 46;
+inline constexpr unsigned char EndOfInput = 26;
+inline constexpr unsigned char CarriageReturn = 13;
+inline constexpr unsigned char LineFeed = 10;
+
+// What ends a sentence: its full stop, or the end of the input before it.
+inline bool EndsSentence(unsigned char c) { return c == FullStop || c == EndOfInput; }
+inline bool EndsWord(unsigned char c) { return c == Space || EndsSentence(c); }
+
+namespace console {
+
+// Brings the console to Windows-1251 (or sets up the conversion at a terminal
+// that works in another character set). Call once, before any other operation.
+void Start(const char* programName);
+
+// Runs the operations on memory instead of the standard streams: input is
+// delivered at most readSize bytes at a time, output is appended to output.
+// For tests and fuzzing; the caller keeps both alive while they are in use.
+void UseMemory(std::string_view input, std::string& output, std::size_t readSize = 1 << 16);
+
+namespace detail {
+extern const unsigned char* Next;
+extern const unsigned char* End;
+unsigned char ReadCharSlow();
+}  // namespace detail
+
+// The next byte of input, or EndOfInput at end of input.
+inline unsigned char ReadChar() {
+  return detail::Next != detail::End ? *detail::Next++ : detail::ReadCharSlow();
+}
+
+// The input already read but not yet consumed, refilled first when there is
+// none. Empty only at end of input. Never holds the byte 26.
+std::span<const unsigned char> Buffered();
+// Marks the first count bytes of Buffered() as read.
+inline void Consume(std::size_t count) { detail::Next += count; }
+
+// Reads and discards input through the next line feed, or to end of input.
+void SkipLine();
+
+// One call is one write statement: on a terminal it shows at once.
+void WriteText(std::string_view text);
+void WriteChar(unsigned char c);
+void EndLine();
+
+// Writes out what is still buffered; gives the exit status of a normal run.
+int Finish();
+
+// Ends the program with exit status 1 after reporting message with the
+// program's name, for a failure outside the console such as lack of memory.
+[[noreturn]] void Fail(const char* message);
+
+}  // namespace console

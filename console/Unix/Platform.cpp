@@ -1,0 +1,228 @@
+// The console on POSIX systems. A terminal has no code page to switch, so
+// where standard input or output is a terminal, text is converted at that edge
+// between Windows-1251 and the character set of the user's locale. Pipes and
+// files carry the program's Windows-1251 bytes untouched.
+#include <iconv.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "../Console.h"
+#include "../Platform.h"
+
+namespace console::platform {
+
+namespace {
+
+const char* ProgramName = "";
+bool OutputTerminal = false;
+bool ConvertInput = false;
+bool ConvertOutput = false;
+
+// The terminal's bytes for each Windows-1251 byte.
+std::string TerminalBytes[256];
+// The Unicode code point of each Windows-1251 byte; 0x98 has none.
+char32_t CodePoints[256];
+bool HasCodePoint[256];
+iconv_t Decoder = reinterpret_cast<iconv_t>(-1);
+
+// Terminal bytes read but not yet decoded: an incomplete character.
+constexpr std::size_t RawCapacity = 1 << 12;
+char RawInput[RawCapacity];
+std::size_t RawCount = 0;
+
+[[noreturn]] void Report(const std::string& message) {
+  std::string report = std::string(ProgramName) + ": " + message + "\n";
+  // Nothing is left to tell if standard error fails too; the exit status still does.
+  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, report.data(), report.size());
+  std::_Exit(1);
+}
+
+// Waits until fd is ready, for a stream that was handed over non-blocking.
+bool WaitFor(int fd, short events, int& error) {
+  pollfd request{fd, events, 0};
+  while (::poll(&request, 1, -1) < 0) {
+    if (errno != EINTR) {
+      error = errno;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::size_t ReadRaw(void* buffer, std::size_t capacity, int& error) {
+  for (;;) {
+    ssize_t count = ::read(STDIN_FILENO, buffer, capacity);
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno == EINTR) continue;
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(STDIN_FILENO, POLLIN, error)) continue;
+    if (errno == EPIPE) return 0;
+    if (error == 0) error = errno;
+    return 0;
+  }
+}
+
+bool WriteRaw(const char* bytes, std::size_t count, int& error) {
+  while (count > 0) {
+    ssize_t written = ::write(STDOUT_FILENO, bytes, count);
+    if (written > 0) {
+      bytes += written;
+      count -= static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitFor(STDOUT_FILENO, POLLOUT, error)) return false;
+    } else {
+      error = written < 0 ? errno : EIO;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SameCharset(const char* a, const char* b) {
+  auto folded = [](const char* name) {
+    std::string out;
+    for (; *name; ++name)
+      if (*name != '-' && *name != '_') out += static_cast<char>(std::toupper(static_cast<unsigned char>(*name)));
+    return out;
+  };
+  return folded(a) == folded(b);
+}
+
+// Converts one whole text with a fresh conversion; false if any of it fails.
+bool ConvertWhole(iconv_t converter, const char* in, std::size_t inSize, std::string& out) {
+  char buffer[64];
+  char* inPointer = const_cast<char*>(in);
+  char* outPointer = buffer;
+  std::size_t outLeft = sizeof buffer;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(converter, &inPointer, &inSize, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) return false;
+  if (iconv(converter, nullptr, nullptr, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) return false;
+  out.assign(buffer, static_cast<std::size_t>(outPointer - buffer));
+  return true;
+}
+
+void SetUpTerminalEdge(bool input, bool output) {
+  std::setlocale(LC_CTYPE, "");
+  const char* charset = nl_langinfo(CODESET);
+  // The C locale's ASCII would turn all Cyrillic into "?"; terminals today speak UTF-8.
+  if (!charset || !*charset || SameCharset(charset, "ANSI_X3.4-1968") || SameCharset(charset, "ASCII"))
+    charset = "UTF-8";
+  if (SameCharset(charset, "CP1251") || SameCharset(charset, "WINDOWS-1251")) return;
+
+  iconv_t toUnicode = iconv_open("UTF-32LE", "CP1251");
+  iconv_t toTerminal = iconv_open(charset, "CP1251");
+  Decoder = iconv_open("UTF-32LE", charset);
+  if (toUnicode == reinterpret_cast<iconv_t>(-1) || toTerminal == reinterpret_cast<iconv_t>(-1) ||
+      Decoder == reinterpret_cast<iconv_t>(-1))
+    return;  // no conversion to be had: the raw bytes are the best left
+  for (int byte = 0; byte < 256; ++byte) {
+    char in = static_cast<char>(byte);
+    std::string unicode;
+    HasCodePoint[byte] = ConvertWhole(toUnicode, &in, 1, unicode) && unicode.size() == 4;
+    if (HasCodePoint[byte]) std::memcpy(&CodePoints[byte], unicode.data(), 4);
+    if (!ConvertWhole(toTerminal, &in, 1, TerminalBytes[byte])) TerminalBytes[byte] = "?";
+  }
+  iconv_close(toUnicode);
+  iconv_close(toTerminal);
+  ConvertInput = input;
+  ConvertOutput = output;
+}
+
+unsigned char ToWindows1251(char32_t codePoint) {
+  if (codePoint < 0x80) return static_cast<unsigned char>(codePoint);
+  for (int byte = 0x80; byte < 256; ++byte)
+    if (HasCodePoint[byte] && CodePoints[byte] == codePoint) return static_cast<unsigned char>(byte);
+  return '?';
+}
+
+// Decodes RawInput into buffer, a terminal line end LF becoming CR LF as a
+// Windows console delivers it. An undecodable byte becomes "?"; an incomplete
+// character at the end stays in RawInput for the next read, unless atEnd.
+std::size_t DecodeRaw(unsigned char* buffer, bool atEnd) {
+  std::size_t produced = 0;
+  char* in = RawInput;
+  std::size_t inLeft = RawCount;
+  while (inLeft > 0) {
+    char32_t decoded[256];
+    char* out = reinterpret_cast<char*>(decoded);
+    std::size_t outLeft = sizeof decoded;
+    std::size_t result = iconv(Decoder, &in, &inLeft, &out, &outLeft);
+    int error = result == static_cast<std::size_t>(-1) ? errno : 0;
+    std::size_t count = static_cast<std::size_t>(out - reinterpret_cast<char*>(decoded)) / 4;
+    for (std::size_t i = 0; i < count; ++i) {
+      char32_t codePoint;
+      std::memcpy(&codePoint, &decoded[i], 4);
+      if (codePoint == U'\n') buffer[produced++] = CarriageReturn;
+      buffer[produced++] = ToWindows1251(codePoint);
+    }
+    if (error == EILSEQ || (error == EINVAL && atEnd)) {
+      buffer[produced++] = '?';
+      ++in;
+      --inLeft;
+      iconv(Decoder, nullptr, nullptr, nullptr, nullptr);
+    } else if (error == EINVAL) {
+      break;
+    }
+  }
+  std::memmove(RawInput, in, inLeft);
+  RawCount = inLeft;
+  return produced;
+}
+
+}  // namespace
+
+void Start(const char* programName) {
+  ProgramName = programName;
+  // A reader that has gone away is reported as I/O error 32, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  bool inputTerminal = ::isatty(STDIN_FILENO) == 1;
+  OutputTerminal = ::isatty(STDOUT_FILENO) == 1;
+  if (inputTerminal || OutputTerminal) SetUpTerminalEdge(inputTerminal, OutputTerminal);
+}
+
+bool OutputIsInteractive() { return OutputTerminal; }
+
+void FailIo(int error, const char* during) {
+  Report("I/O error " + std::to_string(error) + " (" + std::strerror(error) + ") " + during);
+}
+
+void Fail(const char* message) { Report(message); }
+
+std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
+  if (!ConvertInput) return ReadRaw(buffer, capacity, error);
+  // Each raw byte gives at most two bytes (LF gives CR LF).
+  std::size_t room = std::min(RawCapacity, capacity / 2);
+  for (;;) {
+    std::size_t count = ReadRaw(RawInput + RawCount, room - RawCount, error);
+    if (error != 0) return 0;
+    RawCount += count;
+    std::size_t produced = DecodeRaw(buffer, count == 0);
+    if (produced > 0 || count == 0) return produced;
+  }
+}
+
+bool Write(const unsigned char* bytes, std::size_t count, int& error) {
+  if (!ConvertOutput) return WriteRaw(reinterpret_cast<const char*>(bytes), count, error);
+  std::string converted;
+  for (std::size_t i = 0; i < count; ++i) {
+    converted += TerminalBytes[bytes[i]];
+    if (converted.size() >= 1 << 16) {
+      if (!WriteRaw(converted.data(), converted.size(), error)) return false;
+      converted.clear();
+    }
+  }
+  return WriteRaw(converted.data(), converted.size(), error);
+}
+
+}  // namespace console::platform

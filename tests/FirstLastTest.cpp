@@ -1,0 +1,39 @@
+// The first-and-last-word run on the in-memory console.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "FirstLast.h"
+#include "support/Memory.h"
+#include "support/Reference.h"
+#include "support/Text.h"
+
+namespace {
+
+TEST(FirstLastRunTest, MatchesTheByteByByteRunOnRandomInput) {
+  const std::string alphabet = Cp1251(" .аЯ") + "z\r\n\x1A" + std::string(1, '\0');
+  std::mt19937 random(2);
+  for (int round = 0; round < 3000; ++round) {
+    std::string input;
+    std::size_t length = random() % 40;
+    for (std::size_t i = 0; i < length; ++i) {
+      std::size_t pick = random() % (alphabet.size() + 6);
+      input += pick < alphabet.size() ? alphabet[pick] : pick % 2 ? ' ' : 'w';
+    }
+    std::size_t readSize = 1 + random() % 9;
+    ASSERT_EQ(RunOnMemory(RunFirstLast, input, readSize), ReferenceFirstLast(input))
+        << "input " << testing::PrintToString(input) << " read by " << readSize;
+  }
+}
+
+TEST(FirstLastRunTest, KeepsOnlyTheWordsOfALongSentence) {
+  std::string sentence = "first";
+  for (int i = 0; i < 100000; ++i) sentence += " middle";
+  RunOnMemory(RunFirstLast, sentence + " last.\r\n.\r\n", 4096);
+  EXPECT_EQ(FirstWord1, "first");
+  EXPECT_EQ(LastWord1, "last");
+  EXPECT_LE(Segment.capacity(), 64u);
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// A whole program run on the in-memory console.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Console.h"
+
+inline std::string RunOnMemory(void (*run)(), std::string_view input, std::size_t readSize = 1 << 16) {
+  std::string output;
+  console::UseMemory(input, output, readSize);
+  run();
+  console::Finish();
+  return output;
+}

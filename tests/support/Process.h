@@ -1,0 +1,31 @@
+// Runs a built program as a process with its standard streams set up as a
+// test needs them, and collects what it wrote and how it ended.
+#pragma once
+
+#include <string>
+
+enum class InputKind { Bytes, Path, Closed, BytesThenSilence };
+enum class OutputKind { Pipe, Path, Closed, PipeClosedByReader };
+
+struct Launch {
+  std::string program;
+  InputKind inputKind = InputKind::Bytes;
+  std::string input;       // the bytes, or the path
+  OutputKind outputKind = OutputKind::Pipe;
+  std::string outputPath;  // for OutputKind::Path
+  bool closeError = false;
+  bool nonBlockingInput = false;
+  double timeoutSeconds = 20;
+};
+
+struct Outcome {
+  std::string output;
+  std::string error;
+  int exitStatus = -1;  // -1 when killed by a signal
+  int signal = 0;
+  bool timedOut = false;
+  double cpuSeconds = 0;
+  long peakMemoryKiB = 0;
+};
+
+Outcome RunProgram(const Launch& launch);

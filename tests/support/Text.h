@@ -1,0 +1,10 @@
+// Test texts are written in UTF-8; the programs speak Windows-1251.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The Windows-1251 bytes of a UTF-8 text of ASCII and Russian letters.
+std::string Cp1251(std::string_view utf8);
+// The UTF-8 form of Windows-1251 bytes, for readable failure messages.
+std::string Utf8(std::string_view cp1251);

@@ -1,0 +1,139 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "../Process.h"
+
+namespace {
+
+void Check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::to_string(errno));
+}
+
+void Drain(int& fd, std::string& into) {
+  char buffer[1 << 16];
+  ssize_t count = ::read(fd, buffer, sizeof buffer);
+  if (count > 0) {
+    into.append(buffer, static_cast<std::size_t>(count));
+  } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+}  // namespace
+
+Outcome RunProgram(const Launch& launch) {
+  // The test process must see a closed pipe as EPIPE too.
+  ::signal(SIGPIPE, SIG_IGN);
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+  bool inputPipe = launch.inputKind == InputKind::Bytes || launch.inputKind == InputKind::BytesThenSilence;
+  bool outputPipe = launch.outputKind == OutputKind::Pipe || launch.outputKind == OutputKind::PipeClosedByReader;
+  if (inputPipe) Check(::pipe(in) == 0, "pipe");
+  if (outputPipe) Check(::pipe(out) == 0, "pipe");
+  if (!launch.closeError) Check(::pipe(err) == 0, "pipe");
+  if (launch.outputKind == OutputKind::PipeClosedByReader) {
+    ::close(out[0]);
+    out[0] = -1;
+  }
+
+  pid_t child = ::fork();
+  Check(child >= 0, "fork");
+  if (child == 0) {
+    if (inputPipe) {
+      ::dup2(in[0], 0);
+      if (launch.nonBlockingInput) ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+    } else if (launch.inputKind == InputKind::Path) {
+      int fd = ::open(launch.input.c_str(), O_RDONLY);
+      ::dup2(fd, 0);
+    } else {
+      ::close(0);
+    }
+    if (outputPipe) {
+      ::dup2(out[1], 1);
+    } else if (launch.outputKind == OutputKind::Path) {
+      int fd = ::open(launch.outputPath.c_str(), O_WRONLY);
+      ::dup2(fd, 1);
+    } else {
+      ::close(1);
+    }
+    if (launch.closeError)
+      ::close(2);
+    else
+      ::dup2(err[1], 2);
+    for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+    ::signal(SIGPIPE, SIG_DFL);
+    char* argv[] = {const_cast<char*>(launch.program.c_str()), nullptr};
+    ::execv(argv[0], argv);
+    ::_exit(127);
+  }
+
+  if (inputPipe) ::close(in[0]);
+  if (outputPipe) ::close(out[1]);
+  if (!launch.closeError) ::close(err[1]);
+  int inFd = inputPipe ? in[1] : -1;
+  if (inFd >= 0) ::fcntl(inFd, F_SETFL, O_NONBLOCK);
+  int outFd = out[0], errFd = launch.closeError ? -1 : err[0];
+
+  Outcome outcome;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(launch.timeoutSeconds);
+  std::size_t written = 0;
+  int status = 0;
+  rusage usage{};
+  bool exited = false;
+  while (!exited) {
+    if (inFd >= 0 && written == launch.input.size() && launch.inputKind == InputKind::Bytes) {
+      ::close(inFd);
+      inFd = -1;
+    }
+    pollfd fds[3];
+    int count = 0;
+    if (inFd >= 0 && written < launch.input.size()) fds[count++] = {inFd, POLLOUT, 0};
+    if (outFd >= 0) fds[count++] = {outFd, POLLIN, 0};
+    if (errFd >= 0) fds[count++] = {errFd, POLLIN, 0};
+    ::poll(fds, static_cast<nfds_t>(count), 20);
+    for (int i = 0; i < count; ++i) {
+      if (!fds[i].revents) continue;
+      if (fds[i].fd == inFd) {
+        ssize_t n = ::write(inFd, launch.input.data() + written, launch.input.size() - written);
+        if (n > 0) written += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EPIPE) written = launch.input.size();  // the program stopped reading
+      } else if (fds[i].fd == outFd) {
+        Drain(outFd, outcome.output);
+      } else {
+        Drain(errFd, outcome.error);
+      }
+    }
+    if ((outFd < 0 && errFd < 0) || count == 0) {
+      pid_t done = ::wait4(child, &status, WNOHANG, &usage);
+      exited = done == child;
+    } else if (::wait4(child, &status, WNOHANG, &usage) == child) {
+      exited = true;
+      // Whatever is still in the pipes is read below.
+    }
+    if (!exited && std::chrono::steady_clock::now() > deadline) {
+      outcome.timedOut = true;
+      ::kill(child, SIGKILL);
+      ::wait4(child, &status, 0, &usage);
+      exited = true;
+    }
+  }
+  for (int* fd : {&outFd, &errFd})
+    while (*fd >= 0) Drain(*fd, fd == &outFd ? outcome.output : outcome.error);
+  if (inFd >= 0) ::close(inFd);
+  outcome.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  outcome.peakMemoryKiB = usage.ru_maxrss;
+  if (WIFEXITED(status)) outcome.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  return outcome;
+}
