@@ -1,0 +1,122 @@
+// The programs at a real terminal in a UTF-8 locale, typed at as a person would.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Terminal {
+  pid_t child = -1;
+  int master = -1;
+  std::string screen;  // everything the terminal has shown so far
+
+  explicit Terminal(const char* program) {
+    child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (child == 0) {
+      ::setenv("LC_ALL", "C.UTF-8", 1);
+      ::execl(program, program, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~Terminal() {
+    if (child > 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
+    if (master >= 0) ::close(master);
+  }
+
+  // Reads what the program shows until text has appeared, for at most 10 s.
+  bool Shows(const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (screen.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd request{master, POLLIN, 0};
+      if (::poll(&request, 1, 50) <= 0) continue;
+      char buffer[4096];
+      ssize_t count = ::read(master, buffer, sizeof buffer);
+      if (count <= 0) return false;
+      screen.append(buffer, static_cast<std::size_t>(count));
+    }
+    return true;
+  }
+
+  void Type(const std::string& keys) { ASSERT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+
+  // The exit status, once the program has ended by itself within 10 s; -1 otherwise.
+  int ExitStatus() {
+    for (int i = 0; i < 200; ++i) {
+      int status = 0;
+      if (::waitpid(child, &status, WNOHANG) == child) {
+        child = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      Shows("\x01");  // keeps the terminal drained while waiting
+    }
+    return -1;
+  }
+};
+
+TEST(TerminalTest, LetterSetsTalksUtf8AndShowsEachPromptBeforeWaiting) {
+  Terminal terminal(LETTERSETS_PATH);
+  ASSERT_TRUE(terminal.Shows("Введите 1e предложение:\r")) << terminal.screen;
+  terminal.Type("Мама мыла раму.\r");
+  ASSERT_TRUE(terminal.Shows("Введите 2e предложение:\r")) << terminal.screen;
+  terminal.Type("Папа ел кашу.\r");
+  ASSERT_TRUE(terminal.Shows("Для последних слов: { К, М, Р, Ш, }")) << terminal.screen;
+  EXPECT_NE(terminal.screen.find("Для первых слов: { А, }"), std::string::npos);
+  terminal.Type("\r");
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+}
+
+TEST(TerminalTest, ASentenceOverTwoLinesCarriesCarriageReturnAndLineFeed) {
+  Terminal terminal(LETTERSETS_PATH);
+  ASSERT_TRUE(terminal.Shows("Введите 1e предложение:\r"));
+  terminal.Type("Мама мыла\rраму.\r");
+  ASSERT_TRUE(terminal.Shows("Введите 2e предложение:\r"));
+  terminal.Type("Папа ел кашу.\r\r");
+  // The terminal shows the listed line feed as a new line.
+  EXPECT_TRUE(terminal.Shows("Для последних слов: { \r\n, \r, К, Л, М, Р, Ш, Ы, }")) << terminal.screen;
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+}
+
+TEST(TerminalTest, FirstLastTalksUtf8) {
+  Terminal terminal(FIRSTLAST_PATH);
+  ASSERT_TRUE(terminal.Shows("Введите 1е предложение:\r"));
+  terminal.Type("Мама мыла раму.\r");
+  ASSERT_TRUE(terminal.Shows("Введите 2е предложение:\r"));
+  terminal.Type("Папа ел кашу.\r");
+  EXPECT_TRUE(terminal.Shows("Мама_раму_Папа_кашу_")) << terminal.screen;
+  terminal.Type("\r");
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+}
+
+TEST(TerminalTest, WhatWindows1251LacksArrivesAsQuestionMarks) {
+  Terminal terminal(FIRSTLAST_PATH);
+  ASSERT_TRUE(terminal.Shows("Введите 1е предложение:\r"));
+  terminal.Type("中\xFF€ ok.\r.\r\r");  // a character Windows-1251 lacks, an invalid byte, one it has
+  EXPECT_TRUE(terminal.Shows("??€_ok___")) << terminal.screen;
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+}
+
+TEST(TerminalTest, AHangUpMidSentenceEndsTheProgram) {
+  Terminal terminal(LETTERSETS_PATH);
+  ASSERT_TRUE(terminal.Shows("Введите 1e предложение:\r"));
+  terminal.Type("Мама мы");
+  ::close(terminal.master);
+  terminal.master = -1;
+  for (int i = 0; i < 200 && terminal.child > 0; ++i) {
+    if (::waitpid(terminal.child, nullptr, WNOHANG) == terminal.child) terminal.child = -1;
+    ::usleep(50000);
+  }
+  EXPECT_EQ(terminal.child, -1) << "still running after the hang-up";
+}
+
+}  // namespace
