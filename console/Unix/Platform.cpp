@@ -41,7 +41,8 @@ char RawInput[RawCapacity];
 std::size_t RawCount = 0;
 
 [[noreturn]] void Report(const std::string& message) {
-  std::string report = std::string(ProgramName) + ": " + message + "\n";
+  std::string report = ProgramName;
+  report.append(": ").append(message).append("\n");
   // Nothing is left to tell if standard error fails too; the exit status still does.
   [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, report.data(), report.size());
   std::_Exit(1);
@@ -131,7 +132,7 @@ void SetUpTerminalEdge(bool input, bool output) {
     std::string unicode;
     HasCodePoint[byte] = ConvertWhole(toUnicode, &in, 1, unicode) && unicode.size() == 4;
     if (HasCodePoint[byte]) std::memcpy(&CodePoints[byte], unicode.data(), 4);
-    if (!ConvertWhole(toTerminal, &in, 1, TerminalBytes[byte])) TerminalBytes[byte] = "?";
+    if (!ConvertWhole(toTerminal, &in, 1, TerminalBytes[byte])) TerminalBytes[byte].assign(1, '?');
   }
   iconv_close(toUnicode);
   iconv_close(toTerminal);
@@ -194,7 +195,9 @@ void Start(const char* programName) {
 bool OutputIsInteractive() { return OutputTerminal; }
 
 void FailIo(int error, const char* during) {
-  Report("I/O error " + std::to_string(error) + " (" + std::strerror(error) + ") " + during);
+  std::string message = "I/O error ";
+  message.append(std::to_string(error)).append(" (").append(std::strerror(error)).append(") ").append(during);
+  Report(message);
 }
 
 void Fail(const char* message) { Report(message); }
