@@ -1,16 +1,16 @@
 #include "FirstLast.h"
 
-#include <algorithm>
-#include <cstring>
+#include <utility>
 
+#include "Bytes.h"
 #include "Console.h"
 #include "Prompt.h"
 
-std::string Segment;
-std::string FirstWord1;
-std::string LastWord1;
-std::string FirstWord2;
-std::string LastWord2;
+Text Segment;
+Text FirstWord1;
+Text LastWord1;
+Text FirstWord2;
+Text LastWord2;
 bool FirstPending1;
 bool FirstPending2;
 
@@ -18,22 +18,19 @@ namespace {
 
 unsigned char Current;
 
-void Append(std::string& text, const unsigned char* begin, const unsigned char* end) {
-  text.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+void Append(Text& text, const unsigned char* begin, const unsigned char* end) {
+  text.Append(begin, static_cast<std::size_t>(end - begin));
 }
 
 // Takes the segment as a word without copying it; Segment starts anew.
-void TakeSegment(std::string& word) {
-  word = std::move(Segment);
-  Segment = std::string();
-}
+void TakeSegment(Text& word) { word = std::move(Segment); }
 
 }  // namespace
 
-void ReadSentence(std::string_view label, bool& firstPending, std::string& firstWord, std::string& lastWord) {
+void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, Text& lastWord) {
   WriteSentencePrompt(label);
   Current = 0;
-  Segment.clear();
+  Segment.Clear();
   // Segments are read a buffered run at a time. Of the segments that a space
   // ends, only the first is kept; the one being read is all of Segment.
   while (!EndsSentence(Current)) {
@@ -44,19 +41,17 @@ void ReadSentence(std::string_view label, bool& firstPending, std::string& first
     }
     const unsigned char* next = run.data();
     const unsigned char* end = next + run.size();
-    auto* stop = static_cast<const unsigned char*>(std::memchr(next, FullStop, run.size()));
-    if (!stop) stop = end;
+    const unsigned char* stop = FindByte(next, end, FullStop);
     if (firstPending) {
-      if (auto* space = static_cast<const unsigned char*>(std::memchr(next, Space, static_cast<std::size_t>(stop - next)))) {
+      if (const unsigned char* space = FindByte(next, stop, Space); space != stop) {
         Append(Segment, next, space);
         TakeSegment(firstWord);
         firstPending = false;
         next = space + 1;
       }
     }
-    const unsigned char* segmentBegin = stop;
-    while (segmentBegin != next && segmentBegin[-1] != Space) --segmentBegin;
-    if (segmentBegin != next) Segment.clear();
+    const unsigned char* segmentBegin = AfterLastByte(next, stop, Space);
+    if (segmentBegin != next) Segment.Clear();
     Append(Segment, segmentBegin, stop);
     console::Consume(static_cast<std::size_t>(stop - run.data()));
     if (stop != end) Current = console::ReadChar();
@@ -69,13 +64,13 @@ void ReadSentence(std::string_view label, bool& firstPending, std::string& first
 void RunFirstLast() {
   FirstPending1 = true;
   FirstPending2 = true;
-  for (std::string* word : {&FirstWord1, &LastWord1, &FirstWord2, &LastWord2}) word->clear();
+  for (Text* word : {&FirstWord1, &LastWord1, &FirstWord2, &LastWord2}) word->Clear();
 
   ReadSentence("1\xE5", FirstPending1, FirstWord1, LastWord1);  // "1е", with the Cyrillic е
   ReadSentence("2\xE5", FirstPending2, FirstWord2, LastWord2);
   // Written in pieces: the words may be long, and a joined copy would double them.
-  for (const std::string* word : {&FirstWord1, &LastWord1, &FirstWord2, &LastWord2}) {
-    console::WriteText(*word);
+  for (const Text* word : {&FirstWord1, &LastWord1, &FirstWord2, &LastWord2}) {
+    console::WriteText(word->View());
     console::WriteText("_");
   }
   console::EndLine();

@@ -1,7 +1,6 @@
 #include "LetterSets.h"
 
-#include <cstring>
-
+#include "Bytes.h"
 #include "Console.h"
 #include "Prompt.h"
 
@@ -41,7 +40,20 @@ constexpr std::array<unsigned char, 256> UpperTable = [] {
 }();
 
 void AddRun(LetterSet& set, const unsigned char* begin, const unsigned char* end) {
-  for (; begin != end; ++begin) set[UpperTable[*begin]] = true;
+  if (end - begin < 1024) {
+    for (; begin != end; ++begin) set[UpperTable[*begin]] = true;
+    return;
+  }
+  // A long run is marked as read, one store a byte, and upper-cased once at the end.
+  bool seen[256] = {};
+  for (; begin != end; ++begin) seen[*begin] = true;
+  for (int c = 0; c < 256; ++c)
+    if (seen[c]) set[UpperTable[c]] = true;
+}
+
+// Where the word that starts at begin ends: its space or full stop, or end.
+const unsigned char* WordEnd(const unsigned char* begin, const unsigned char* end) {
+  return FindByte(begin, FindByte(begin, end, Space), FullStop);
 }
 
 void WriteReportLine(std::string_view title, const LetterSet& a, const LetterSet& b, bool inBoth) {
@@ -82,10 +94,9 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
       set[current] = true;
       // The rest of the word as far as it is buffered, in one run.
       auto run = console::Buffered();
-      std::size_t length = 0;
-      while (length < run.size() && !EndsWord(run[length])) ++length;
-      AddRun(set, run.data(), run.data() + length);
-      console::Consume(length);
+      const unsigned char* wordEnd = WordEnd(run.data(), run.data() + run.size());
+      AddRun(set, run.data(), wordEnd);
+      console::Consume(static_cast<std::size_t>(wordEnd - run.data()));
       current = UpperChar(console::ReadChar());
     }
   };
@@ -108,13 +119,11 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
       }
       const unsigned char* begin = run.data();
       const unsigned char* end = begin + run.size();
-      auto* stop = static_cast<const unsigned char*>(std::memchr(begin, FullStop, run.size()));
-      if (!stop) stop = end;
+      const unsigned char* stop = FindByte(begin, end, FullStop);
       const unsigned char* wordEnd = stop;
       while (wordEnd != begin && wordEnd[-1] == Space) --wordEnd;
       if (wordEnd != begin) {
-        const unsigned char* wordBegin = wordEnd;
-        while (wordBegin != begin && wordBegin[-1] != Space) --wordBegin;
+        const unsigned char* wordBegin = AfterLastByte(begin, wordEnd, Space);
         if (wordBegin != begin || !wordGoesOn) ClearSet(set);
         AddRun(set, wordBegin, wordEnd);
         wordGoesOn = wordEnd == stop;

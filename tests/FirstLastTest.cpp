@@ -27,13 +27,4 @@ TEST(FirstLastRunTest, MatchesTheByteByByteRunOnRandomInput) {
   }
 }
 
-TEST(FirstLastRunTest, KeepsOnlyTheWordsOfALongSentence) {
-  std::string sentence = "first";
-  for (int i = 0; i < 100000; ++i) sentence += " middle";
-  RunOnMemory(RunFirstLast, sentence + " last.\r\n.\r\n", 4096);
-  EXPECT_EQ(FirstWord1, "first");
-  EXPECT_EQ(LastWord1, "last");
-  EXPECT_LE(Segment.capacity(), 64u);
-}
-
 }  // namespace

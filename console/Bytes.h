@@ -1,0 +1,27 @@
+// Searches over runs of buffered bytes, fast enough for runs of any length.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// The first c in [begin, end), or end.
+inline const unsigned char* FindByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  auto* found = static_cast<const unsigned char*>(std::memchr(begin, c, static_cast<std::size_t>(end - begin)));
+  return found ? found : end;
+}
+
+// Just after the last c in [begin, end), or begin if there is none. Eight
+// bytes at a time: the standard library has no backward memchr.
+inline const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  constexpr std::uint64_t Ones = 0x0101010101010101u;
+  const std::uint64_t pattern = Ones * c;
+  while (end - begin >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, end - 8, 8);
+    std::uint64_t differs = word ^ pattern;
+    if ((differs - Ones) & ~differs & (Ones << 7)) break;  // some byte of the eight is c
+    end -= 8;
+  }
+  while (end != begin && end[-1] != c) --end;
+  return end;
+}

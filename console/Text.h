@@ -1,0 +1,31 @@
+// A growable byte text for texts that may be far larger than memory is
+// comfortable with. It grows by realloc, which moves a large block by
+// remapping its pages rather than copying them, so a text never needs twice
+// its size while it grows, as std::string does at each doubling.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+class Text {
+ public:
+  Text() = default;
+  Text(Text&& other) noexcept;
+  Text& operator=(Text&& other) noexcept;
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+  ~Text();
+
+  void Append(const unsigned char* bytes, std::size_t count);
+  // Empties the text; a large one also gives its memory back.
+  void Clear();
+
+  std::string_view View() const { return {bytes_, size_}; }
+  std::size_t Size() const { return size_; }
+  std::size_t Capacity() const { return capacity_; }
+
+ private:
+  char* bytes_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
