@@ -25,6 +25,8 @@ struct SentenceCase {
   const char* lastWord;
 };
 
+void PrintTo(const SentenceCase& sentence, std::ostream* out) { *out << sentence.name; }
+
 class ReadSentenceTest : public testing::TestWithParam<std::tuple<SentenceCase, std::size_t>> {};
 
 TEST_P(ReadSentenceTest, FillsFirstAndLastWordSets) {

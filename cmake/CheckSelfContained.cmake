@@ -1,0 +1,17 @@
+# cmake -DOBJDUMP=... -DPROGRAMS="a.exe;b.exe" -P CheckSelfContained.cmake
+# Fails unless each program imports only DLLs that every Windows has.
+foreach(program IN LISTS PROGRAMS)
+  execute_process(COMMAND ${OBJDUMP} -p ${program} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${OBJDUMP} could not read ${program}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
+  foreach(import IN LISTS imports)
+    string(REPLACE "DLL Name: " "" dll "${import}")
+    string(TOLOWER "${dll}" dll)
+    if(NOT dll MATCHES "^(kernel32|msvcrt|user32|advapi32|ucrtbase|api-ms-win-.*)\\.dll$")
+      message(FATAL_ERROR "${program} needs ${dll}, which a bare Windows lacks")
+    endif()
+  endforeach()
+  message(STATUS "${program}: ${imports}")
+endforeach()

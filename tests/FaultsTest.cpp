@@ -1,0 +1,85 @@
+// Stream faults, end to end: each ends with the I/O error report and exit
+// status 1, and no stream makes a program spin.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/Process.h"
+#include "support/Text.h"
+
+namespace {
+
+const std::string LetterSets = LETTERSETS_PATH;
+const std::string FirstLast = FIRSTLAST_PATH;
+
+std::string Name(const std::string& program) { return program.substr(program.find_last_of('/') + 1); }
+
+struct FailureCase {
+  const char* name;
+  Launch launch;       // all but the program
+  const char* report;  // after "<program>: "; empty when standard error is closed
+  bool promptsShown;   // the output written before the failure still reached it
+};
+
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
+
+class FailingRun : public testing::TestWithParam<std::tuple<std::string, FailureCase>> {};
+
+TEST_P(FailingRun, ReportsTheErrorAndExitsWithOne) {
+  const auto& [program, failure] = GetParam();
+  Launch launch = failure.launch;
+  launch.program = program;
+  Outcome outcome = RunProgram(launch);
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_EQ(outcome.exitStatus, 1);
+  if (*failure.report) {
+    EXPECT_EQ(outcome.error, Name(program) + ": " + failure.report + "\n");
+  }
+  if (failure.promptsShown) {
+    EXPECT_EQ(Utf8(outcome.output).substr(0, 14), "Введите");
+  }
+}
+
+const std::string Sentences = Cp1251("Мама мыла раму.\r\nПапа ел кашу.\r\n\r\n");
+
+const FailureCase FailureCases[] = {
+    {"OutputDeviceFull", {.input = Sentences, .outputKind = OutputKind::Path, .outputPath = "/dev/full"},
+     "I/O error 28 (No space left on device) writing standard output", false},
+    {"OutputPipeClosed", {.input = Sentences, .outputKind = OutputKind::PipeClosedByReader},
+     "I/O error 32 (Broken pipe) writing standard output", false},
+    {"OutputClosed", {.input = Sentences, .outputKind = OutputKind::Closed},
+     "I/O error 9 (Bad file descriptor) writing standard output", false},
+    {"OutputAndErrorClosed", {.input = Sentences, .outputKind = OutputKind::Closed, .closeError = true}, "", false},
+    {"InputADirectory", {.inputKind = InputKind::Path, .input = "/"},
+     "I/O error 21 (Is a directory) reading standard input", true},
+    {"InputClosed", {.inputKind = InputKind::Closed}, "I/O error 9 (Bad file descriptor) reading standard input", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailingRun,
+                         testing::Combine(testing::Values(LetterSets, FirstLast), testing::ValuesIn(FailureCases)),
+                         [](const auto& info) {
+                           return Name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
+
+class InputStream : public testing::TestWithParam<std::string> {};
+
+TEST_P(InputStream, NonBlockingInputIsWaitedOn) {
+  Outcome outcome = RunProgram({.program = GetParam(), .input = Sentences, .nonBlockingInput = true});
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.output.rfind("\r\n"), outcome.output.size() - 2);
+  EXPECT_GT(outcome.output.size(), 2 * Cp1251("Введите 1e предложение:\r\n").size());  // the report came
+}
+
+TEST_P(InputStream, SilentInputIsWaitedOnWithoutSpinning) {
+  Outcome outcome = RunProgram(
+      {.program = GetParam(), .inputKind = InputKind::BytesThenSilence, .input = Cp1251("Мама мыла"), .timeoutSeconds = 1});
+  EXPECT_TRUE(outcome.timedOut);
+  EXPECT_LT(outcome.cpuSeconds, 0.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, InputStream, testing::Values(LetterSets, FirstLast),
+                         [](const auto& info) { return Name(info.param); });
+
+}  // namespace

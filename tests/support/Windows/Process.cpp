@@ -1,0 +1,86 @@
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "../Process.h"
+
+namespace {
+
+void Check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::to_string(GetLastError()));
+}
+
+void ReadAll(HANDLE from, std::string& into) {
+  char buffer[1 << 16];
+  DWORD count = 0;
+  while (ReadFile(from, buffer, sizeof buffer, &count, nullptr) && count > 0) into.append(buffer, count);
+  CloseHandle(from);
+}
+
+// A pipe whose one end the child inherits.
+void InheritablePipe(HANDLE& read, HANDLE& write, bool childReads) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  Check(CreatePipe(&read, &write, &inherit, 0), "CreatePipe");
+  SetHandleInformation(childReads ? write : read, HANDLE_FLAG_INHERIT, 0);
+}
+
+}  // namespace
+
+Outcome RunProgram(const Launch& launch) {
+  if (launch.inputKind != InputKind::Bytes ||
+      (launch.outputKind != OutputKind::Pipe && launch.outputKind != OutputKind::PipeClosedByReader))
+    throw std::invalid_argument("not a stream set-up this platform's tests make");
+  HANDLE inRead, inWrite, outRead, outWrite, errRead, errWrite;
+  InheritablePipe(inRead, inWrite, true);
+  InheritablePipe(outRead, outWrite, false);
+  InheritablePipe(errRead, errWrite, false);
+  if (launch.outputKind == OutputKind::PipeClosedByReader) {
+    CloseHandle(outRead);
+    outRead = nullptr;
+  }
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = inRead;
+  startup.hStdOutput = outWrite;
+  startup.hStdError = errWrite;
+  PROCESS_INFORMATION process{};
+  std::string commandLine = "\"" + launch.program + "\"";
+  Check(CreateProcessA(launch.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &startup, &process),
+        "CreateProcess");
+  CloseHandle(process.hThread);
+  CloseHandle(inRead);
+  CloseHandle(outWrite);
+  CloseHandle(errWrite);
+
+  Outcome outcome;
+  std::thread writer([&] {
+    DWORD written = 0;
+    if (!launch.input.empty()) WriteFile(inWrite, launch.input.data(), static_cast<DWORD>(launch.input.size()), &written, nullptr);
+    CloseHandle(inWrite);
+  });
+  std::thread outReader([&] {
+    if (outRead) ReadAll(outRead, outcome.output);
+  });
+  std::thread errReader([&] { ReadAll(errRead, outcome.error); });
+
+  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(launch.timeoutSeconds * 1000)) != WAIT_OBJECT_0) {
+    outcome.timedOut = true;
+    TerminateProcess(process.hProcess, 255);
+    WaitForSingleObject(process.hProcess, INFINITE);
+  }
+  writer.join();
+  outReader.join();
+  errReader.join();
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  outcome.exitStatus = static_cast<int>(exitCode);
+  CloseHandle(process.hProcess);
+  return outcome;
+}
