@@ -6,6 +6,7 @@
 
 // The first c in [begin, end), or end.
 inline const unsigned char* FindByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  if (begin == end) return end;  // an empty run may have no address at all, which memchr must not get
   auto* found = static_cast<const unsigned char*>(std::memchr(begin, c, static_cast<std::size_t>(end - begin)));
   return found ? found : end;
 }

@@ -68,6 +68,7 @@ void Flush() {
 }
 
 void Append(const unsigned char* bytes, std::size_t count) {
+  if (count == 0) return;  // an empty text may have no address, which memcpy must not get
   if (count > OutputCapacity - OutputCount) {
     Flush();
     if (count >= OutputCapacity) {
@@ -89,7 +90,7 @@ bool Refill() {
   const unsigned char* from = nullptr;
   std::size_t count = ReadSource(from);
   // A byte 26 ends the input where it stands; what follows is never read.
-  if (auto* stop = static_cast<const unsigned char*>(std::memchr(from, EndOfInput, count))) {
+  if (auto* stop = count ? static_cast<const unsigned char*>(std::memchr(from, EndOfInput, count)) : nullptr) {
     count = static_cast<std::size_t>(stop - from);
     InputEnded = true;
   }

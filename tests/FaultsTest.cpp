@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/Process.h"
+#include "support/Reference.h"
 #include "support/Text.h"
 
 namespace {
@@ -13,6 +14,51 @@ const std::string LetterSets = LETTERSETS_PATH;
 const std::string FirstLast = FIRSTLAST_PATH;
 
 std::string Name(const std::string& program) { return program.substr(program.find_last_of('/') + 1); }
+
+std::string Expected(const std::string& program, std::string_view input) {
+  return program == LetterSets ? ReferenceLetterSets(input) : ReferenceFirstLast(input);
+}
+
+void ExpectNormalRun(const Outcome& outcome, const std::string& expected) {
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.output, expected) << Utf8(outcome.output);
+}
+
+class AnyInput : public testing::TestWithParam<std::string> {};
+
+// Input may end anywhere: after each byte of a normal session in turn.
+TEST_P(AnyInput, EveryPrefixOfASessionEndsNormally) {
+  const std::string session = Cp1251("Мама мыла раму.\r\nПапа ел кашу.\r\n\r\n");
+  for (std::size_t length = 0; length <= session.size(); ++length) {
+    SCOPED_TRACE("prefix of " + std::to_string(length) + " bytes");
+    std::string prefix = session.substr(0, length);
+    ExpectNormalRun(RunProgram({.program = GetParam(), .input = prefix}), Expected(GetParam(), prefix));
+  }
+}
+
+TEST_P(AnyInput, EveryByteValueIsAWordCharacter) {
+  std::string word;
+  for (int c = 0; c < 256; ++c)
+    if (c != ' ' && c != '.' && c != 26) word += static_cast<char>(c);
+  std::string input = word + " " + word + " x.\r\n" + word + " y.\r\n\r\n";
+  ExpectNormalRun(RunProgram({.program = GetParam(), .input = input}), Expected(GetParam(), input));
+}
+
+// Nothing after the byte 26 is read, however much of it there is.
+TEST_P(AnyInput, Byte26InAWordEndsTheInput) {
+  std::string input = Cp1251("Мама мы\x1Aла раму.\r\nПапа ел кашу.\r\n") + std::string(1 << 22, 'x');
+  ExpectNormalRun(RunProgram({.program = GetParam(), .input = input}), Expected(GetParam(), Cp1251("Мама мы")));
+}
+
+TEST_P(AnyInput, NoInputAtAll) {
+  ExpectNormalRun(RunProgram({.program = GetParam(), .inputKind = InputKind::Path, .input = "/dev/null"}),
+                  Expected(GetParam(), ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, AnyInput, testing::Values(LetterSets, FirstLast),
+                         [](const auto& info) { return Name(info.param); });
 
 struct FailureCase {
   const char* name;

@@ -11,6 +11,11 @@
 
 namespace {
 
+// An empty text may have no address at all.
+TEST(FirstLastRunTest, RunsOnNoInputAtAll) {
+  EXPECT_EQ(RunOnMemory(RunFirstLast, std::string_view()), ReferenceFirstLast(""));
+}
+
 TEST(FirstLastRunTest, MatchesTheByteByByteRunOnRandomInput) {
   const std::string alphabet = Cp1251(" .аЯ") + "z\r\n\x1A" + std::string(1, '\0');
   std::mt19937 random(2);

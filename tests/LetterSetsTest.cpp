@@ -85,6 +85,11 @@ TEST(UpperCharTest, MapsTheSeventyThreeSmallLettersAndNothingElse) {
   for (unsigned char same : {' ', '.', '0', '\r', '\n', '\0', '\xB5', '\x98'}) EXPECT_EQ(UpperChar(same), same);
 }
 
+// An empty text may have no address at all.
+TEST(LetterSetsRunTest, RunsOnNoInputAtAll) {
+  EXPECT_EQ(RunOnMemory(RunLetterSets, std::string_view()), ReferenceLetterSets(""));
+}
+
 TEST(LetterSetsRunTest, EndOfInputBeforeTheFullStopEndsTheSentence) {
   EXPECT_EQ(RunOnMemory(RunLetterSets, Cp1251("Мама мыла раму")),
             RunOnMemory(RunLetterSets, Cp1251("Мама мыла раму.\r\n")));

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum class InputKind { Bytes, Path, Closed, BytesThenSilence };
 enum class OutputKind { Pipe, Path, Closed, PipeClosedByReader };
 
 struct Launch {
   std::string program;
+  std::vector<std::string> arguments;
   InputKind inputKind = InputKind::Bytes;
   std::string input;       // the bytes, or the path
   OutputKind outputKind = OutputKind::Pipe;

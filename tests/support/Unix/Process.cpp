@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../Process.h"
 
@@ -72,8 +73,10 @@ Outcome RunProgram(const Launch& launch) {
       ::dup2(err[1], 2);
     for (int fd = 3; fd < 1024; ++fd) ::close(fd);
     ::signal(SIGPIPE, SIG_DFL);
-    char* argv[] = {const_cast<char*>(launch.program.c_str()), nullptr};
-    ::execv(argv[0], argv);
+    std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
+    for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
 

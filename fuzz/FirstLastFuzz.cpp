@@ -1,0 +1,36 @@
+// The whole firstlast run on any input.
+#include <cstdint>
+#include <string>
+
+#include "FirstLast.h"
+#include "FuzzCheck.h"
+#include "support/Reference.h"
+
+namespace {
+
+const std::string Prompts =
+    "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 1\xE5 \xEF\xF0\xE5\xE4\xEB\xEE\xE6\xE5\xED\xE8\xE5:\r\n"
+    "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 2\xE5 \xEF\xF0\xE5\xE4\xEB\xEE\xE6\xE5\xED\xE8\xE5:\r\n";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::string output = RunOnMemory(RunFirstLast, input, 1 << 16);
+  FUZZ_CHECK(output.compare(0, Prompts.size(), Prompts) == 0);
+  std::string_view report = std::string_view(output).substr(Prompts.size());
+  FUZZ_CHECK(report.size() >= 6 && report.substr(report.size() - 3) == "_\r\n");
+  report.remove_suffix(2);
+  std::size_t separators = 0;
+  for (char c : report) {
+    FUZZ_CHECK(c != ' ' && c != '.' && c != 26);
+    if (c == '_')
+      ++separators;
+    else
+      FUZZ_CHECK(input.find(c) != std::string_view::npos);
+  }
+  FUZZ_CHECK(separators >= 4);
+  FUZZ_CHECK(RunOnMemory(RunFirstLast, input, 1 + size % 7) == output);
+  FUZZ_CHECK(ReferenceFirstLast(input) == output);
+  return 0;
+}

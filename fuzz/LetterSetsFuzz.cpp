@@ -1,0 +1,48 @@
+// The whole lettersets run on any input.
+#include <cstdint>
+#include <string>
+
+#include "FuzzCheck.h"
+#include "LetterSets.h"
+#include "support/Reference.h"
+
+namespace {
+
+const std::string Prompts =
+    "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 1e \xEF\xF0\xE5\xE4\xEB\xEE\xE6\xE5\xED\xE8\xE5:\r\n"
+    "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 2e \xEF\xF0\xE5\xE4\xEB\xEE\xE6\xE5\xED\xE8\xE5:\r\n";
+const std::string FirstTitle = "\xC4\xEB\xFF \xEF\xE5\xF0\xE2\xFB\xF5 \xF1\xEB\xEE\xE2: { ";
+const std::string LastTitle = "\xC4\xEB\xFF \xEF\xEE\xF1\xEB\xE5\xE4\xED\xE8\xF5 \xF1\xEB\xEE\xE2: { ";
+
+// Checks one report line at pos: title, then "c, " for each listed c, each
+// once, ascending and upper-cased, then "}" CR LF. Gives the position after it.
+std::size_t CheckReportLine(const std::string& output, std::size_t pos, const std::string& title) {
+  FUZZ_CHECK(output.compare(pos, title.size(), title) == 0);
+  pos += title.size();
+  int previous = -1;
+  while (output.compare(pos, 3, "}\r\n") != 0) {
+    FUZZ_CHECK(pos + 3 <= output.size() && output[pos + 1] == ',' && output[pos + 2] == ' ');
+    auto c = static_cast<unsigned char>(output[pos]);
+    FUZZ_CHECK(c > previous);
+    FUZZ_CHECK(UpperChar(c) == c);
+    previous = c;
+    pos += 3;
+  }
+  return pos + 3;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  // The run ends: end of input acts as the full stop.
+  std::string output = RunOnMemory(RunLetterSets, input, 1 << 16);
+  FUZZ_CHECK(output.compare(0, Prompts.size(), Prompts) == 0);
+  std::size_t end = CheckReportLine(output, Prompts.size(), FirstTitle);
+  end = CheckReportLine(output, end, LastTitle);
+  FUZZ_CHECK(end == output.size());
+  // Nothing depends on where the input's reads happen to split it.
+  FUZZ_CHECK(RunOnMemory(RunLetterSets, input, 1 + size % 7) == output);
+  FUZZ_CHECK(ReferenceLetterSets(input) == output);
+  return 0;
+}

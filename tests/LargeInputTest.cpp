@@ -1,0 +1,79 @@
+// Sentences of 100 MiB through both programs: the reports stay exact, and
+// memory stays within what each program must keep.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "support/Process.h"
+#include "support/Reference.h"
+#include "support/Text.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MEMORY_IS_MEASURED false  // the sanitizer's shadow memory would be counted too
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEMORY_IS_MEASURED false
+#endif
+#endif
+#ifndef MEMORY_IS_MEASURED
+#define MEMORY_IS_MEASURED true
+#endif
+
+namespace {
+
+constexpr std::size_t Size = 100u << 20;
+constexpr long MiB = 1024;  // ru_maxrss counts KiB
+
+// One sentence of Size bytes of short words, 1 to 12 letters each.
+std::string ShortWords() {
+  const std::string letters = Cp1251("абвгдежзийклмнопрстуфхцчшщъыьэюя");
+  std::string text = "first";
+  unsigned state = 1;
+  while (text.size() < Size) {
+    text += ' ';
+    state = state * 1103515245u + 12345u;
+    for (unsigned n = 1 + (state >> 16) % 12; n > 0; --n) {
+      state = state * 1103515245u + 12345u;
+      text += letters[(state >> 16) % letters.size()];
+    }
+  }
+  return text + " last.\r\nx y.\r\n\r\n";
+}
+
+void ExpectRun(const std::string& program, const std::string& input, const std::string& expected, long maxMemoryKiB) {
+  std::string report = testing::TempDir() + "peak_memory_" + std::to_string(::getpid());
+  Outcome outcome =
+      RunProgram({.program = PEAK_MEMORY_PATH, .arguments = {report, program}, .input = input, .timeoutSeconds = 120});
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_TRUE(outcome.output == expected) << "the report differs; it has " << outcome.output.size() << " bytes";
+  long peakKiB = 0;
+  std::ifstream(report) >> peakKiB;
+  std::remove(report.c_str());
+  std::printf("%s: peak resident memory %ld KiB\n", program.c_str(), peakKiB);
+  if (MEMORY_IS_MEASURED) {
+    EXPECT_GT(peakKiB, 0);
+    EXPECT_LE(peakKiB, maxMemoryKiB);
+  }
+}
+
+TEST(LargeInputTest, ASentenceOfShortWordsRunsInSmallMemory) {
+  std::string input = ShortWords();
+  ExpectRun(LETTERSETS_PATH, input, ReferenceLetterSets(input), 16 * MiB);
+  ExpectRun(FIRSTLAST_PATH, input, ReferenceFirstLast(input), 16 * MiB);
+}
+
+TEST(LargeInputTest, AWordOfOneHundredMebibytes) {
+  std::string word(Size, 'w');
+  for (std::string input : {"a " + word + ".\r\n.\r\n\r\n", word + " b.\r\n.\r\n\r\n"}) {
+    ExpectRun(LETTERSETS_PATH, input, ReferenceLetterSets(input), 16 * MiB);
+    // firstlast keeps the word, and no more than half as much again.
+    ExpectRun(FIRSTLAST_PATH, input, ReferenceFirstLast(input), 150 * MiB + 16 * MiB);
+  }
+}
+
+}  // namespace
