@@ -11,18 +11,20 @@ inline const unsigned char* FindByte(const unsigned char* begin, const unsigned 
   return found ? found : end;
 }
 
-// Just after the last c in [begin, end), or begin if there is none. Eight
-// bytes at a time: the standard library has no backward memchr.
+// Just after the last c in [begin, end), or begin if there is none. The
+// standard library has no backward memchr: this one tests 32 bytes a step.
 inline const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   constexpr std::uint64_t Ones = 0x0101010101010101u;
   const std::uint64_t pattern = Ones * c;
-  while (end - begin >= 8) {
+  // Nonzero when some byte of the eight loaded at from is c.
+  auto holds = [pattern](const unsigned char* from) {
     std::uint64_t word;
-    std::memcpy(&word, end - 8, 8);
-    std::uint64_t differs = word ^ pattern;
-    if ((differs - Ones) & ~differs & (Ones << 7)) break;  // some byte of the eight is c
-    end -= 8;
-  }
+    std::memcpy(&word, from, 8);
+    word ^= pattern;
+    return (word - Ones) & ~word & (Ones << 7);
+  };
+  while (end - begin >= 32 && !(holds(end - 8) | holds(end - 16) | holds(end - 24) | holds(end - 32))) end -= 32;
+  while (end - begin >= 8 && !holds(end - 8)) end -= 8;
   while (end != begin && end[-1] != c) --end;
   return end;
 }

@@ -5,11 +5,6 @@
 #include <new>
 #include <utility>
 
-namespace {
-// Capacity that Clear keeps for the next text rather than returning it.
-constexpr std::size_t KeptCapacity = 1 << 16;
-}  // namespace
-
 Text::Text(Text&& other) noexcept
     : bytes_(std::exchange(other.bytes_, nullptr)),
       size_(std::exchange(other.size_, 0)),
@@ -43,11 +38,4 @@ void Text::Append(const unsigned char* bytes, std::size_t count) {
   size_ += count;
 }
 
-void Text::Clear() {
-  size_ = 0;
-  if (capacity_ > KeptCapacity) {
-    std::free(bytes_);
-    bytes_ = nullptr;
-    capacity_ = 0;
-  }
-}
+void Text::Clear() { size_ = 0; }

@@ -17,7 +17,8 @@ class Text {
   ~Text();
 
   void Append(const unsigned char* bytes, std::size_t count);
-  // Empties the text; a large one also gives its memory back.
+  // Empties the text but keeps its memory, whose pages are then already in
+  // place for the next text: refilling fresh pages costs more than copying.
   void Clear();
 
   std::string_view View() const { return {bytes_, size_}; }

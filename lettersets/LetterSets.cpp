@@ -1,5 +1,8 @@
 #include "LetterSets.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "Bytes.h"
 #include "Console.h"
 #include "Prompt.h"
@@ -44,8 +47,14 @@ void AddRun(LetterSet& set, const unsigned char* begin, const unsigned char* end
     for (; begin != end; ++begin) set[UpperTable[*begin]] = true;
     return;
   }
-  // A long run is marked as read, one store a byte, and upper-cased once at the end.
+  // A long run is marked as read, one store a byte from eight-byte loads, and
+  // upper-cased once at the end.
   bool seen[256] = {};
+  for (; end - begin >= 8; begin += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, begin, 8);
+    for (int shift = 0; shift < 64; shift += 8) seen[(eight >> shift) & 0xFF] = true;
+  }
   for (; begin != end; ++begin) seen[*begin] = true;
   for (int c = 0; c < 256; ++c)
     if (seen[c]) set[UpperTable[c]] = true;
