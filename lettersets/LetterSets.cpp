@@ -116,8 +116,9 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
   };
 
   // Reads words up to the end of the sentence, as ReadWord would one by one,
-  // but only the last word reaches the set: each later word would replace it.
-  // Within a buffer that is the run before the last space before the full stop.
+  // but only the last word reaches the set, since each word replaces the one
+  // before. So of each buffered block only its last word before the full stop
+  // (or the block's end) is looked at, found by scanning back from there.
   auto ReadRemainingWords = [&](LetterSet& set) {
     bool wordGoesOn = false;  // the last byte read belongs to the word in set
     for (;;) {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,11 +41,16 @@ constexpr std::size_t RawCapacity = 1 << 12;
 char RawInput[RawCapacity];
 std::size_t RawCount = 0;
 
-[[noreturn]] void Report(const std::string& message) {
-  std::string report = ProgramName;
-  report.append(": ").append(message).append("\n");
+// Built in place: the failure may be a lack of memory.
+[[noreturn]] void Report(const char* message) {
+  char report[512];
+  int length = std::snprintf(report, sizeof report, "%s: %s\n", ProgramName, message);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof report) {
+    length = sizeof report - 1;
+    report[length - 1] = '\n';
+  }
   // Nothing is left to tell if standard error fails too; the exit status still does.
-  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, report.data(), report.size());
+  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, report, static_cast<std::size_t>(length));
   std::_Exit(1);
 }
 
@@ -65,9 +71,11 @@ std::size_t ReadRaw(void* buffer, std::size_t capacity, int& error) {
     ssize_t count = ::read(STDIN_FILENO, buffer, capacity);
     if (count >= 0) return static_cast<std::size_t>(count);
     if (errno == EINTR) continue;
-    if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(STDIN_FILENO, POLLIN, error)) continue;
-    if (errno == EPIPE) return 0;
-    if (error == 0) error = errno;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (WaitFor(STDIN_FILENO, POLLIN, error)) continue;
+      return 0;
+    }
+    if (errno != EPIPE) error = errno;  // a broken pipe is the end of input
     return 0;
   }
 }
@@ -195,8 +203,8 @@ void Start(const char* programName) {
 bool OutputIsInteractive() { return OutputTerminal; }
 
 void FailIo(int error, const char* during) {
-  std::string message = "I/O error ";
-  message.append(std::to_string(error)).append(" (").append(std::strerror(error)).append(") ").append(during);
+  char message[384];
+  std::snprintf(message, sizeof message, "I/O error %d (%s) %s", error, std::strerror(error), during);
   Report(message);
 }
 
@@ -217,15 +225,18 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
 
 bool Write(const unsigned char* bytes, std::size_t count, int& error) {
   if (!ConvertOutput) return WriteRaw(reinterpret_cast<const char*>(bytes), count, error);
-  std::string converted;
+  char converted[1 << 14];
+  std::size_t length = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    converted += TerminalBytes[bytes[i]];
-    if (converted.size() >= 1 << 16) {
-      if (!WriteRaw(converted.data(), converted.size(), error)) return false;
-      converted.clear();
+    const std::string& character = TerminalBytes[bytes[i]];
+    if (character.size() > sizeof converted - length) {
+      if (!WriteRaw(converted, length, error)) return false;
+      length = 0;
     }
+    std::memcpy(converted + length, character.data(), character.size());
+    length += character.size();
   }
-  return WriteRaw(converted.data(), converted.size(), error);
+  return WriteRaw(converted, length, error);
 }
 
 }  // namespace console::platform

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <string>
+#include <cstdio>
 
 #include "../Platform.h"
 
@@ -22,25 +22,21 @@ bool OutputConsole = false;
 // The largest count one ReadFile or WriteFile call takes.
 constexpr std::size_t MaxTransfer = 1u << 30;
 
-[[noreturn]] void Report(std::string message) {
-  message.insert(0, ": ").insert(0, ProgramName).append("\r\n");
+// Built in place: the failure may be a lack of memory.
+[[noreturn]] void Report(const char* message) {
+  char report[512];
+  int length = std::snprintf(report, sizeof report, "%s: %s\r\n", ProgramName, message);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof report) {
+    length = sizeof report - 1;
+    report[length - 2] = '\r';
+    report[length - 1] = '\n';
+  }
   HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
   DWORD written = 0;
   // Nothing is left to tell if standard error fails too; the exit status still does.
   if (error != nullptr && error != INVALID_HANDLE_VALUE)
-    WriteFile(error, message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
+    WriteFile(error, report, static_cast<DWORD>(length), &written, nullptr);
   ExitProcess(1);
-}
-
-std::string SystemMessage(DWORD error) {
-  char* text = nullptr;
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length ? std::string(text, length) : "unknown error";
-  LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-    message.pop_back();
-  return message;
 }
 
 }  // namespace
@@ -84,8 +80,16 @@ bool Write(const unsigned char* bytes, std::size_t count, int& error) {
 }
 
 void FailIo(int error, const char* during) {
-  std::string message = "I/O error ";
-  message.append(std::to_string(error)).append(" (").append(SystemMessage(static_cast<DWORD>(error))).append(") ").append(during);
+  char text[256];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
+  // The system's messages end with a full stop and a line end, which the report does without.
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ' ||
+                        text[length - 1] == '.'))
+    --length;
+  text[length] = '\0';
+  char message[384];
+  std::snprintf(message, sizeof message, "I/O error %d (%s) %s", error, length ? text : "no message", during);
   Report(message);
 }
 
