@@ -6,6 +6,7 @@
 
 #include "support/Process.h"
 #include "support/Reference.h"
+#include "support/Sanitizer.h"
 #include "support/Text.h"
 
 namespace {
@@ -124,6 +125,17 @@ TEST_P(InputStream, SilentInputIsWaitedOnWithoutSpinning) {
   EXPECT_TRUE(outcome.timedOut);
   EXPECT_LT(outcome.cpuSeconds, 0.2);
 }
+
+#if !UNDER_ADDRESS_SANITIZER
+TEST(OutOfMemory, AWordTooLongToKeepIsReported) {
+  std::string input = std::string(256u << 20, 'w') + " b.\r\n.\r\n\r\n";
+  Outcome outcome = RunProgram({.program = FirstLast, .input = input, .addressSpaceLimit = 128u << 20});
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_EQ(outcome.error, "firstlast: out of memory\n");
+  EXPECT_EQ(outcome.output, Cp1251("Введите 1е предложение:\r\n"));  // written before the failure
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, InputStream, testing::Values(LetterSets, FirstLast),
                          [](const auto& info) { return Name(info.param); });

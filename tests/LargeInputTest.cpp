@@ -10,18 +10,8 @@
 
 #include "support/Process.h"
 #include "support/Reference.h"
+#include "support/Sanitizer.h"
 #include "support/Text.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define MEMORY_IS_MEASURED false  // the sanitizer's shadow memory would be counted too
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MEMORY_IS_MEASURED false
-#endif
-#endif
-#ifndef MEMORY_IS_MEASURED
-#define MEMORY_IS_MEASURED true
-#endif
 
 namespace {
 
@@ -55,7 +45,7 @@ void ExpectRun(const std::string& program, const std::string& input, const std::
   std::ifstream(report) >> peakKiB;
   std::remove(report.c_str());
   std::printf("%s: peak resident memory %ld KiB\n", program.c_str(), peakKiB);
-  if (MEMORY_IS_MEASURED) {
+  if (!UNDER_ADDRESS_SANITIZER) {
     EXPECT_GT(peakKiB, 0);
     EXPECT_LE(peakKiB, maxMemoryKiB);
   }

@@ -17,6 +17,7 @@ struct Launch {
   std::string outputPath;  // for OutputKind::Path
   bool closeError = false;
   bool nonBlockingInput = false;
+  std::size_t addressSpaceLimit = 0;  // bytes; 0 for none
   double timeoutSeconds = 20;
 };
 

@@ -72,6 +72,10 @@ Outcome RunProgram(const Launch& launch) {
     else
       ::dup2(err[1], 2);
     for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+    if (launch.addressSpaceLimit) {
+      rlimit limit{launch.addressSpaceLimit, launch.addressSpaceLimit};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
     ::signal(SIGPIPE, SIG_DFL);
     std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
     for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
