@@ -52,13 +52,17 @@ struct Terminal {
 
   // The exit status, once the program has ended by itself within 10 s; -1 otherwise.
   int ExitStatus() {
-    for (int i = 0; i < 200; ++i) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
       int status = 0;
       if (::waitpid(child, &status, WNOHANG) == child) {
         child = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
-      Shows("\x01");  // keeps the terminal drained while waiting
+      // Keeps the terminal drained, so that the program is never stuck writing.
+      pollfd request{master, POLLIN, 0};
+      char buffer[4096];
+      if (::poll(&request, 1, 10) > 0 && ::read(master, buffer, sizeof buffer) <= 0) ::usleep(10000);
     }
     return -1;
   }
