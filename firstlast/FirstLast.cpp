@@ -31,8 +31,9 @@ void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, T
   WriteSentencePrompt(label);
   Current = 0;
   Segment.Clear();
-  // Segments are read a buffered run at a time. Of the segments that a space
-  // ends, only the first is kept; the one being read is all of Segment.
+  // A buffered block is taken whole: its first space ends the first word while
+  // that is pending, and its last space before the full stop starts the
+  // segment that may be the last word. Segments in between are never copied.
   while (!EndsSentence(Current)) {
     auto run = console::Buffered();
     if (run.empty()) {
