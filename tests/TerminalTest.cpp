@@ -17,10 +17,11 @@ struct Terminal {
   int master = -1;
   std::string screen;  // everything the terminal has shown so far
 
-  explicit Terminal(const char* program) {
+  explicit Terminal(const char* program, const char* locale = "C.UTF-8", const std::string& localePath = "") {
     child = ::forkpty(&master, nullptr, nullptr, nullptr);
     if (child == 0) {
-      ::setenv("LC_ALL", "C.UTF-8", 1);
+      ::setenv("LC_ALL", locale, 1);
+      if (!localePath.empty()) ::setenv("LOCPATH", localePath.c_str(), 1);
       ::execl(program, program, static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -107,6 +108,21 @@ TEST(TerminalTest, WhatWindows1251LacksArrivesAsQuestionMarks) {
   ASSERT_TRUE(terminal.Shows("Введите 1е предложение:\r"));
   terminal.Type("中\xFF€ ok.\r.\r\r");  // a character Windows-1251 lacks, an invalid byte, one it has
   EXPECT_TRUE(terminal.Shows("??€_ok___")) << terminal.screen;
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+}
+
+// The terminal's character set is the locale's, whatever it is: here KOI8-R,
+// in which "Мама" is the bytes ED C1 CD C1.
+TEST(TerminalTest, AKoi8TerminalIsSpokenToInKoi8) {
+  std::string localePath = testing::TempDir() + "koi8-locale";
+  std::string make = "localedef -i ru_RU -f KOI8-R " + localePath + "/ru_RU.KOI8-R >/dev/null 2>&1";
+  if (std::system(("mkdir -p " + localePath).c_str()) != 0 || std::system(make.c_str()) != 0)
+    GTEST_SKIP() << "localedef cannot make a KOI8-R locale here";
+  Terminal terminal(FIRSTLAST_PATH, "ru_RU.KOI8-R", localePath);
+  const std::string prompt = "\xF7\xD7\xC5\xC4\xC9\xD4\xC5 1\xC5 ";  // "Введите 1е " in KOI8-R
+  ASSERT_TRUE(terminal.Shows(prompt)) << terminal.screen;
+  terminal.Type("\xED\xC1\xCD\xC1 \xD2\xC1\xCD\xD5.\r.\r\r");  // "Мама раму."
+  EXPECT_TRUE(terminal.Shows("\xED\xC1\xCD\xC1_\xD2\xC1\xCD\xD5___")) << terminal.screen;
   EXPECT_EQ(terminal.ExitStatus(), 0);
 }
 
