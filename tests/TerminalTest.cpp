@@ -111,20 +111,46 @@ TEST(TerminalTest, WhatWindows1251LacksArrivesAsQuestionMarks) {
   EXPECT_EQ(terminal.ExitStatus(), 0);
 }
 
-// The terminal's character set is the locale's, whatever it is: here KOI8-R,
-// in which "Мама" is the bytes ED C1 CD C1.
-TEST(TerminalTest, AKoi8TerminalIsSpokenToInKoi8) {
-  std::string localePath = testing::TempDir() + "koi8-locale";
-  std::string make = "localedef -i ru_RU -f KOI8-R " + localePath + "/ru_RU.KOI8-R >/dev/null 2>&1";
+// The terminal's character set is the locale's, whatever it is, and its line
+// end LF arrives as CR LF even where its bytes are Windows-1251 already.
+struct CharsetCase {
+  const char* charset;
+  const char* prompt;  // "Введите 1е "
+  const char* mama;    // "Мама"
+  const char* myla;    // "мыла"
+  const char* ramu;    // "раму"
+};
+
+void PrintTo(const CharsetCase& charset, std::ostream* out) { *out << charset.charset; }
+
+class TerminalCharset : public testing::TestWithParam<CharsetCase> {};
+
+TEST_P(TerminalCharset, IsSpokenInAndKeepsLineEnds) {
+  const CharsetCase& charset = GetParam();
+  std::string localePath = testing::TempDir() + "locale-" + charset.charset;
+  std::string make = "localedef -i ru_RU -f " + std::string(charset.charset) + " " + localePath + "/ru_RU." +
+                     charset.charset + " >/dev/null 2>&1";
   if (std::system(("mkdir -p " + localePath).c_str()) != 0 || std::system(make.c_str()) != 0)
-    GTEST_SKIP() << "localedef cannot make a KOI8-R locale here";
-  Terminal terminal(FIRSTLAST_PATH, "ru_RU.KOI8-R", localePath);
-  const std::string prompt = "\xF7\xD7\xC5\xC4\xC9\xD4\xC5 1\xC5 ";  // "Введите 1е " in KOI8-R
-  ASSERT_TRUE(terminal.Shows(prompt)) << terminal.screen;
-  terminal.Type("\xED\xC1\xCD\xC1 \xD2\xC1\xCD\xD5.\r.\r\r");  // "Мама раму."
-  EXPECT_TRUE(terminal.Shows("\xED\xC1\xCD\xC1_\xD2\xC1\xCD\xD5___")) << terminal.screen;
+    GTEST_SKIP() << "localedef cannot make a " << charset.charset << " locale here";
+  Terminal terminal(FIRSTLAST_PATH, ("ru_RU." + std::string(charset.charset)).c_str(), localePath);
+  ASSERT_TRUE(terminal.Shows(charset.prompt)) << terminal.screen;
+  terminal.Type(std::string(charset.mama) + "\r" + charset.myla + " " + charset.ramu + ".\r.\r\r");
+  // The first word holds the typed line end; the terminal shows its LF as a new line.
+  EXPECT_TRUE(terminal.Shows(std::string(charset.mama) + "\r\r\n" + charset.myla + "_" + charset.ramu + "___"))
+      << terminal.screen;
   EXPECT_EQ(terminal.ExitStatus(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, TerminalCharset,
+                         testing::Values(CharsetCase{"KOI8-R", "\xF7\xD7\xC5\xC4\xC9\xD4\xC5 1\xC5 ", "\xED\xC1\xCD\xC1",
+                                                     "\xCD\xD9\xCC\xC1", "\xD2\xC1\xCD\xD5"},
+                                         CharsetCase{"CP1251", "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 1\xE5 ", "\xCC\xE0\xEC\xE0",
+                                                     "\xEC\xFB\xEB\xE0", "\xF0\xE0\xEC\xF3"}),
+                         [](const auto& info) {
+                           std::string name = info.param.charset;
+                           name.erase(name.find('-') == std::string::npos ? name.size() : name.find('-'), 1);
+                           return name;
+                         });
 
 TEST(TerminalTest, AHangUpMidSentenceEndsTheProgram) {
   Terminal terminal(LETTERSETS_PATH);

@@ -26,6 +26,7 @@ namespace {
 
 const char* ProgramName = "";
 bool OutputTerminal = false;
+bool InputTerminal = false;
 bool ConvertInput = false;
 bool ConvertOutput = false;
 
@@ -195,9 +196,9 @@ void Start(const char* programName) {
   ProgramName = programName;
   // A reader that has gone away is reported as I/O error 32, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
-  bool inputTerminal = ::isatty(STDIN_FILENO) == 1;
+  InputTerminal = ::isatty(STDIN_FILENO) == 1;
   OutputTerminal = ::isatty(STDOUT_FILENO) == 1;
-  if (inputTerminal || OutputTerminal) SetUpTerminalEdge(inputTerminal, OutputTerminal);
+  if (InputTerminal || OutputTerminal) SetUpTerminalEdge(InputTerminal, OutputTerminal);
 }
 
 bool OutputIsInteractive() { return OutputTerminal; }
@@ -210,8 +211,20 @@ void FailIo(int error, const char* during) {
 
 void Fail(const char* message) { Report(message); }
 
+// A terminal whose bytes are already Windows-1251 still ends its lines with LF alone.
+std::size_t ReadLines(unsigned char* buffer, std::size_t capacity, int& error) {
+  std::size_t count = ReadRaw(RawInput, std::min(RawCapacity, capacity / 2), error);
+  std::size_t produced = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (RawInput[i] == '\n') buffer[produced++] = CarriageReturn;
+    buffer[produced++] = static_cast<unsigned char>(RawInput[i]);
+  }
+  return produced;
+}
+
 std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
-  if (!ConvertInput) return ReadRaw(buffer, capacity, error);
+  if (!InputTerminal) return ReadRaw(buffer, capacity, error);
+  if (!ConvertInput) return ReadLines(buffer, capacity, error);
   // Each raw byte gives at most two bytes (LF gives CR LF).
   std::size_t room = std::min(RawCapacity, capacity / 2);
   for (;;) {
