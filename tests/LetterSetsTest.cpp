@@ -1,11 +1,11 @@
 // The sentence scanner and the letter sets, on the in-memory console.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "LetterSets.h"
 #include "support/Memory.h"
+#include "support/RandomRuns.h"
 #include "support/Reference.h"
 #include "support/Text.h"
 
@@ -95,23 +95,9 @@ TEST(LetterSetsRunTest, EndOfInputBeforeTheFullStopEndsTheSentence) {
             RunOnMemory(RunLetterSets, Cp1251("Мама мыла раму.\r\n")));
 }
 
-// Random sentences over the bytes that matter, read in every buffer size
-// that splits words and runs of spaces at awkward places.
 TEST(LetterSetsRunTest, MatchesTheByteByByteRunOnRandomInput) {
-  const std::string alphabet = Cp1251(" .аяЁё") + "aZ\r\n\t\x1A" + std::string(1, '\0');
-  std::mt19937 random(1251);
-  for (int round = 0; round < 3000; ++round) {
-    std::string input;
-    std::size_t length = random() % 40;
-    for (std::size_t i = 0; i < length; ++i) {
-      // Spaces and letters most often, so that sentences have words.
-      std::size_t pick = random() % (alphabet.size() + 6);
-      input += pick < alphabet.size() ? alphabet[pick] : pick % 2 ? ' ' : 'w';
-    }
-    std::size_t readSize = 1 + random() % 9;
-    ASSERT_EQ(Utf8(RunOnMemory(RunLetterSets, input, readSize)), Utf8(ReferenceLetterSets(input)))
-        << "input " << testing::PrintToString(input) << " read by " << readSize;
-  }
+  ExpectReferenceRunsOnRandomInput(RunLetterSets, ReferenceLetterSets,
+                                   Cp1251(" .аяЁё") + "aZ\r\n\t\x1A" + std::string(1, '\0'), 1251);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// A program's run against its byte-by-byte reference on random inputs over a
+// few bytes that matter, read in buffer sizes that split words and runs of
+// spaces at every awkward place.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "Memory.h"
+
+inline void ExpectReferenceRunsOnRandomInput(void (*run)(), std::string (*reference)(std::string_view),
+                                             const std::string& alphabet, unsigned seed) {
+  std::mt19937 random(seed);
+  for (int round = 0; round < 3000; ++round) {
+    std::string input;
+    std::size_t length = random() % 40;
+    for (std::size_t i = 0; i < length; ++i) {
+      // Spaces and letters most often, so that sentences have words.
+      std::size_t pick = random() % (alphabet.size() + 6);
+      input += pick < alphabet.size() ? alphabet[pick] : pick % 2 ? ' ' : 'w';
+    }
+    std::size_t readSize = 1 + random() % 9;
+    ASSERT_EQ(RunOnMemory(run, input, readSize), reference(input))
+        << "input " << testing::PrintToString(input) << " read by " << readSize;
+  }
+}
