@@ -19,8 +19,12 @@ HANDLE Input = INVALID_HANDLE_VALUE;
 HANDLE Output = INVALID_HANDLE_VALUE;
 bool OutputConsole = false;
 
-// The largest count one ReadFile or WriteFile call takes.
+// The largest count one ReadFile or WriteFile call is given. Older consoles
+// fail larger transfers for lack of their own buffer memory.
 constexpr std::size_t MaxTransfer = 1u << 30;
+constexpr std::size_t MaxConsoleTransfer = 1u << 14;
+std::size_t InputLimit = MaxTransfer;
+std::size_t OutputLimit = MaxTransfer;
 
 // Built in place: the failure may be a lack of memory.
 [[noreturn]] void Report(const char* message) {
@@ -49,13 +53,15 @@ void Start(const char* programName) {
   Output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   OutputConsole = GetConsoleMode(Output, &mode) != 0;
+  if (OutputConsole) OutputLimit = MaxConsoleTransfer;
+  if (GetConsoleMode(Input, &mode)) InputLimit = MaxConsoleTransfer;
 }
 
 bool OutputIsInteractive() { return OutputConsole; }
 
 std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
   DWORD count = 0;
-  if (ReadFile(Input, buffer, static_cast<DWORD>(std::min(capacity, MaxTransfer)), &count, nullptr)) return count;
+  if (ReadFile(Input, buffer, static_cast<DWORD>(std::min(capacity, InputLimit)), &count, nullptr)) return count;
   DWORD failure = GetLastError();
   // The writer of a pipe has gone: the input has ended.
   if (failure != ERROR_BROKEN_PIPE) error = static_cast<int>(failure);
@@ -65,7 +71,7 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
 bool Write(const unsigned char* bytes, std::size_t count, int& error) {
   while (count > 0) {
     DWORD written = 0;
-    if (!WriteFile(Output, bytes, static_cast<DWORD>(std::min(count, MaxTransfer)), &written, nullptr)) {
+    if (!WriteFile(Output, bytes, static_cast<DWORD>(std::min(count, OutputLimit)), &written, nullptr)) {
       error = static_cast<int>(GetLastError());
       return false;
     }
