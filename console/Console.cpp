@@ -1,8 +1,10 @@
 #include "Console.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "Bytes.h"
 #include "Platform.h"
 
 namespace console {
@@ -22,12 +24,29 @@ unsigned char OutputBuffer[OutputCapacity];
 std::size_t OutputCount = 0;
 bool InputEnded = false;
 bool Interactive = false;
+const char* ProgramName = "";
 
 // Memory streams, when UseMemory is in force.
 bool OnMemory = false;
 std::string_view MemoryInput;
 std::string* MemoryOutput = nullptr;
 std::size_t MemoryReadSize = 0;
+
+// "<program>: <message>" on standard error, and exit status 1.
+[[noreturn]] void Report(const char* message) {
+  char report[512];
+  std::snprintf(report, sizeof report, "%s: %s", ProgramName, message);
+  platform::ExitReporting(report);
+}
+
+// "I/O error N (the system's text) <during>".
+[[noreturn]] void FailIo(int error, const char* during) {
+  char text[256];
+  platform::DescribeError(error, text, sizeof text);
+  char message[384];
+  std::snprintf(message, sizeof message, "I/O error %d (%s) %s", error, text, during);
+  Report(message);
+}
 
 // Output written so far still goes out when the program ends on a failure;
 // a failure of that last write cannot be reported as well.
@@ -44,7 +63,7 @@ std::size_t ReadSource(const unsigned char*& from) {
     std::size_t count = platform::Read(InputBuffer, InputCapacity, error);
     if (error != 0) {
       FlushBeforeFailure();
-      platform::FailIo(error, "reading standard input");
+      FailIo(error, "reading standard input");
     }
     return count;
   }
@@ -58,7 +77,7 @@ void WriteSink(const unsigned char* bytes, std::size_t count) {
   if (OnMemory)
     MemoryOutput->append(reinterpret_cast<const char*>(bytes), count);
   else if (int error = 0; !platform::Write(bytes, count, error))
-    platform::FailIo(error, "writing standard output");
+    FailIo(error, "writing standard output");
 }
 
 void Flush() {
@@ -90,7 +109,7 @@ bool Refill() {
   const unsigned char* from = nullptr;
   std::size_t count = ReadSource(from);
   // A byte 26 ends the input where it stands; what follows is never read.
-  if (auto* stop = count ? static_cast<const unsigned char*>(std::memchr(from, EndOfInput, count)) : nullptr) {
+  if (const unsigned char* stop = FindByte(from, from + count, EndOfInput); stop != from + count) {
     count = static_cast<std::size_t>(stop - from);
     InputEnded = true;
   }
@@ -106,7 +125,8 @@ bool Refill() {
 }  // namespace
 
 void Start(const char* programName) {
-  platform::Start(programName);
+  ProgramName = programName;
+  platform::Start();
   Interactive = platform::OutputIsInteractive();
 }
 
@@ -130,8 +150,8 @@ std::span<const unsigned char> Buffered() {
 
 void SkipLine() {
   for (auto run = Buffered(); !run.empty(); run = Buffered()) {
-    auto* lineEnd = static_cast<const unsigned char*>(std::memchr(run.data(), LineFeed, run.size()));
-    if (lineEnd) {
+    if (const unsigned char* lineEnd = FindByte(run.data(), run.data() + run.size(), LineFeed);
+        lineEnd != run.data() + run.size()) {
       Consume(static_cast<std::size_t>(lineEnd - run.data()) + 1);
       return;
     }
@@ -162,7 +182,7 @@ int Finish() {
 
 void Fail(const char* message) {
   FlushBeforeFailure();
-  platform::Fail(message);
+  Report(message);
 }
 
 }  // namespace console

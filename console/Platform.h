@@ -7,7 +7,7 @@
 namespace console::platform {
 
 // Code page 1251 on a Windows console; the terminal's character set elsewhere.
-void Start(const char* programName);
+void Start();
 
 // Whether output should be written out after every write statement.
 bool OutputIsInteractive();
@@ -19,9 +19,12 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error);
 // Writes all count bytes; false on failure, with the error number in error.
 bool Write(const unsigned char* bytes, std::size_t count, int& error);
 
-// Report "<program>: I/O error N (text) <during>", or "<program>: <message>",
-// on standard error and end the program with exit status 1.
-[[noreturn]] void FailIo(int error, const char* during);
-[[noreturn]] void Fail(const char* message);
+// The system's text for an error number, without a final full stop or line
+// end, in a buffer of size bytes.
+void DescribeError(int error, char* text, std::size_t size);
+
+// Writes report and a line end to standard error and ends the program with
+// exit status 1. Needs no memory of its own: the failure may be a lack of it.
+[[noreturn]] void ExitReporting(const char* report);
 
 }  // namespace console::platform

@@ -22,8 +22,6 @@ class Text {
   void Clear();
 
   std::string_view View() const { return {bytes_, size_}; }
-  std::size_t Size() const { return size_; }
-  std::size_t Capacity() const { return capacity_; }
 
  private:
   char* bytes_ = nullptr;

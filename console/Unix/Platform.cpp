@@ -24,7 +24,6 @@ namespace console::platform {
 
 namespace {
 
-const char* ProgramName = "";
 bool OutputTerminal = false;
 bool InputTerminal = false;
 bool ConvertInput = false;
@@ -41,19 +40,6 @@ iconv_t Decoder = reinterpret_cast<iconv_t>(-1);
 constexpr std::size_t RawCapacity = 1 << 12;
 char RawInput[RawCapacity];
 std::size_t RawCount = 0;
-
-// Built in place: the failure may be a lack of memory.
-[[noreturn]] void Report(const char* message) {
-  char report[512];
-  int length = std::snprintf(report, sizeof report, "%s: %s\n", ProgramName, message);
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof report) {
-    length = sizeof report - 1;
-    report[length - 1] = '\n';
-  }
-  // Nothing is left to tell if standard error fails too; the exit status still does.
-  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, report, static_cast<std::size_t>(length));
-  std::_Exit(1);
-}
 
 // Waits until fd is ready, for a stream that was handed over non-blocking.
 bool WaitFor(int fd, short events, int& error) {
@@ -192,8 +178,7 @@ std::size_t DecodeRaw(unsigned char* buffer, bool atEnd) {
 
 }  // namespace
 
-void Start(const char* programName) {
-  ProgramName = programName;
+void Start() {
   // A reader that has gone away is reported as I/O error 32, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   InputTerminal = ::isatty(STDIN_FILENO) == 1;
@@ -203,13 +188,17 @@ void Start(const char* programName) {
 
 bool OutputIsInteractive() { return OutputTerminal; }
 
-void FailIo(int error, const char* during) {
-  char message[384];
-  std::snprintf(message, sizeof message, "I/O error %d (%s) %s", error, std::strerror(error), during);
-  Report(message);
-}
+void DescribeError(int error, char* text, std::size_t size) { std::snprintf(text, size, "%s", std::strerror(error)); }
 
-void Fail(const char* message) { Report(message); }
+void ExitReporting(const char* report) {
+  char line[520];
+  int length = std::snprintf(line, sizeof line, "%s\n", report);
+  // Nothing is left to tell if standard error fails too; the exit status still does.
+  if (length > 0) {
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line, static_cast<std::size_t>(length));
+  }
+  std::_Exit(1);
+}
 
 // A terminal whose bytes are already Windows-1251 still ends its lines with LF alone.
 std::size_t ReadLines(unsigned char* buffer, std::size_t capacity, int& error) {

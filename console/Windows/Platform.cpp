@@ -14,7 +14,6 @@ namespace console::platform {
 
 namespace {
 
-const char* ProgramName = "";
 HANDLE Input = INVALID_HANDLE_VALUE;
 HANDLE Output = INVALID_HANDLE_VALUE;
 bool OutputConsole = false;
@@ -26,27 +25,9 @@ constexpr std::size_t MaxConsoleTransfer = 1u << 14;
 std::size_t InputLimit = MaxTransfer;
 std::size_t OutputLimit = MaxTransfer;
 
-// Built in place: the failure may be a lack of memory.
-[[noreturn]] void Report(const char* message) {
-  char report[512];
-  int length = std::snprintf(report, sizeof report, "%s: %s\r\n", ProgramName, message);
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof report) {
-    length = sizeof report - 1;
-    report[length - 2] = '\r';
-    report[length - 1] = '\n';
-  }
-  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD written = 0;
-  // Nothing is left to tell if standard error fails too; the exit status still does.
-  if (error != nullptr && error != INVALID_HANDLE_VALUE)
-    WriteFile(error, report, static_cast<DWORD>(length), &written, nullptr);
-  ExitProcess(1);
-}
-
 }  // namespace
 
-void Start(const char* programName) {
-  ProgramName = programName;
+void Start() {
   SetConsoleCP(1251);
   SetConsoleOutputCP(1251);
   Input = GetStdHandle(STD_INPUT_HANDLE);
@@ -85,20 +66,26 @@ bool Write(const unsigned char* bytes, std::size_t count, int& error) {
   return true;
 }
 
-void FailIo(int error, const char* during) {
-  char text[256];
+void DescribeError(int error, char* text, std::size_t size) {
   DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
-  // The system's messages end with a full stop and a line end, which the report does without.
+                                static_cast<DWORD>(error), 0, text, static_cast<DWORD>(size), nullptr);
+  // The system's messages end with a full stop and a line end, which a report does without.
   while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ' ||
                         text[length - 1] == '.'))
     --length;
-  text[length] = '\0';
-  char message[384];
-  std::snprintf(message, sizeof message, "I/O error %d (%s) %s", error, length ? text : "no message", during);
-  Report(message);
+  if (length == 0) std::snprintf(text, size, "no message");
+  else text[length] = '\0';
 }
 
-void Fail(const char* message) { Report(message); }
+void ExitReporting(const char* report) {
+  char line[520];
+  int length = std::snprintf(line, sizeof line, "%s\r\n", report);
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD written = 0;
+  // Nothing is left to tell if standard error fails too; the exit status still does.
+  if (length > 0 && error != nullptr && error != INVALID_HANDLE_VALUE)
+    WriteFile(error, line, static_cast<DWORD>(length), &written, nullptr);
+  ExitProcess(1);
+}
 
 }  // namespace console::platform
