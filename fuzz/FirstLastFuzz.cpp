@@ -5,12 +5,11 @@
 #include "FirstLast.h"
 #include "FuzzCheck.h"
 #include "support/Reference.h"
+#include "support/Text.h"
 
 namespace {
 
-const std::string Prompts =
-    "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 1\xE5 \xEF\xF0\xE5\xE4\xEB\xEE\xE6\xE5\xED\xE8\xE5:\r\n"
-    "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 2\xE5 \xEF\xF0\xE5\xE4\xEB\xEE\xE6\xE5\xED\xE8\xE5:\r\n";
+const std::string Prompts = Cp1251("Введите 1е предложение:\r\nВведите 2е предложение:\r\n");
 
 }  // namespace
 

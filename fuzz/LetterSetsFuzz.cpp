@@ -5,14 +5,13 @@
 #include "FuzzCheck.h"
 #include "LetterSets.h"
 #include "support/Reference.h"
+#include "support/Text.h"
 
 namespace {
 
-const std::string Prompts =
-    "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 1e \xEF\xF0\xE5\xE4\xEB\xEE\xE6\xE5\xED\xE8\xE5:\r\n"
-    "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 2e \xEF\xF0\xE5\xE4\xEB\xEE\xE6\xE5\xED\xE8\xE5:\r\n";
-const std::string FirstTitle = "\xC4\xEB\xFF \xEF\xE5\xF0\xE2\xFB\xF5 \xF1\xEB\xEE\xE2: { ";
-const std::string LastTitle = "\xC4\xEB\xFF \xEF\xEE\xF1\xEB\xE5\xE4\xED\xE8\xF5 \xF1\xEB\xEE\xE2: { ";
+const std::string Prompts = Cp1251("Введите 1e предложение:\r\nВведите 2e предложение:\r\n");
+const std::string FirstTitle = Cp1251("Для первых слов: { ");
+const std::string LastTitle = Cp1251("Для последних слов: { ");
 
 // Checks one report line at pos: title, then "c, " for each listed c, each
 // once, ascending and upper-cased, then "}" CR LF. Gives the position after it.

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "Text.h"
+
 namespace {
 
 constexpr char EndOfInput = 26;
@@ -20,7 +22,7 @@ struct Input {
 
 bool Ends(char c) { return c == '.' || c == EndOfInput; }
 
-std::string Prompt(const std::string& label) { return "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 " + label + " \xEF\xF0\xE5\xE4\xEB\xEE\xE6\xE5\xED\xE8\xE5:\r\n"; }
+std::string Prompt(const char* label) { return Cp1251("Введите " + std::string(label) + " предложение:\r\n"); }
 
 unsigned char Upper(unsigned char c) {
   if (c >= 'a' && c <= 'z') return c - 32;
@@ -44,7 +46,7 @@ unsigned char Upper(unsigned char c) {
 using Set = std::array<bool, 256>;
 
 void ReadSentence(Input& in, std::string& out, const std::string& label, Set& first, Set& last) {
-  out += Prompt(label);
+  out += Prompt(label.c_str());
   unsigned char current = 0;
   auto next = [&] { current = Upper(static_cast<unsigned char>(in.Read())); };
   auto nextNonSpace = [&] {
@@ -84,10 +86,10 @@ std::string ReferenceLetterSets(std::string_view text) {
   Set first1{}, last1{}, first2{}, last2{};
   ReadSentence(in, out, "1e", first1, last1);
   ReadSentence(in, out, "2e", first2, last2);
-  out += "\xC4\xEB\xFF \xEF\xE5\xF0\xE2\xFB\xF5 \xF1\xEB\xEE\xE2: { ";
+  out += Cp1251("Для первых слов: { ");
   for (int c = 0; c < 256; ++c)
     if (first1[c] && first2[c]) out += {static_cast<char>(c), ',', ' '};
-  out += "}\r\n\xC4\xEB\xFF \xEF\xEE\xF1\xEB\xE5\xE4\xED\xE8\xF5 \xF1\xEB\xEE\xE2: { ";
+  out += Cp1251("}\r\nДля последних слов: { ");
   for (int c = 0; c < 256; ++c)
     if (last1[c] != last2[c]) out += {static_cast<char>(c), ',', ' '};
   out += "}\r\n";
@@ -100,7 +102,7 @@ std::string ReferenceFirstLast(std::string_view text) {
   std::string out;
   std::string words[4];
   for (int sentence = 0; sentence < 2; ++sentence) {
-    out += Prompt(sentence == 0 ? "1\xE5" : "2\xE5");
+    out += Prompt(sentence == 0 ? "1е" : "2е");  // with the Cyrillic е
     bool firstPending = true;
     char current = 0;
     while (!Ends(current)) {
