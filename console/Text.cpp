@@ -39,3 +39,20 @@ void Text::Append(const unsigned char* bytes, std::size_t count) {
 }
 
 void Text::Clear() { size_ = 0; }
+
+void Text::TakeFrom(Text& source) {
+  // Below this a copy costs less than the fresh pages the source would need.
+  constexpr std::size_t CopiedSize = 1 << 18;
+  if (source.size_ <= CopiedSize) {
+    *this = Text();
+    Append(reinterpret_cast<const unsigned char*>(source.bytes_), source.size_);
+    source.Clear();
+    return;
+  }
+  *this = std::move(source);
+  // Shrinking gives the unused pages back; should it fail, they stay, unused.
+  if (void* cut = std::realloc(bytes_, size_)) {
+    bytes_ = static_cast<char*>(cut);
+    capacity_ = size_;
+  }
+}

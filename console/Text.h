@@ -20,6 +20,11 @@ class Text {
   // Empties the text but keeps its memory, whose pages are then already in
   // place for the next text: refilling fresh pages costs more than copying.
   void Clear();
+  // Makes this text what source holds and empties source. A short text is
+  // copied, so that source keeps its memory for the next; a long one takes
+  // source's memory, cut to its own size, so that no memory is held for a
+  // text that is gone.
+  void TakeFrom(Text& source);
 
   std::string_view View() const { return {bytes_, size_}; }
 

@@ -1,7 +1,5 @@
 #include "FirstLast.h"
 
-#include <utility>
-
 #include "Bytes.h"
 #include "Console.h"
 #include "Prompt.h"
@@ -22,8 +20,7 @@ void Append(Text& text, const unsigned char* begin, const unsigned char* end) {
   text.Append(begin, static_cast<std::size_t>(end - begin));
 }
 
-// Takes the segment as a word without copying it; Segment starts anew.
-void TakeSegment(Text& word) { word = std::move(Segment); }
+void TakeSegment(Text& word) { word.TakeFrom(Segment); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Stream faults, end to end: each ends with the I/O error report and exit
 // status 1, and no stream makes a program spin.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -90,7 +91,12 @@ TEST_P(FailingRun, ReportsTheErrorAndExitsWithOne) {
 
 const std::string Sentences = Cp1251("Мама мыла раму.\r\nПапа ел кашу.\r\n\r\n");
 
+const std::string LimitedFile = testing::TempDir() + "limited_output_" + std::to_string(::getpid());
+
 const FailureCase FailureCases[] = {
+    {"OutputFileSizeLimitReached",
+     {.input = Sentences, .outputKind = OutputKind::Path, .outputPath = LimitedFile, .fileSizeLimit = 1},
+     "I/O error 27 (File too large) writing standard output", false},
     {"OutputDeviceFull", {.input = Sentences, .outputKind = OutputKind::Path, .outputPath = "/dev/full"},
      "I/O error 28 (No space left on device) writing standard output", false},
     {"OutputPipeClosed", {.input = Sentences, .outputKind = OutputKind::PipeClosedByReader},

@@ -66,4 +66,11 @@ TEST(LargeInputTest, AWordOfOneHundredMebibytes) {
   }
 }
 
+// A dropped middle word leaves the segment's memory for the next candidate;
+// the one-letter words kept from around it hold none of it.
+TEST(LargeInputTest, AWordDroppedInEachSentenceIsHeldOnlyWhileItIsRead) {
+  std::string input = "a " + std::string(Size, 'x') + " c.\r\nd " + std::string(Size, 'y') + " e.\r\n\r\n";
+  ExpectRun(FIRSTLAST_PATH, input, ReferenceFirstLast(input), 100 * MiB + 16 * MiB);
+}
+
 }  // namespace

@@ -111,6 +111,31 @@ TEST(TerminalTest, WhatWindows1251LacksArrivesAsQuestionMarks) {
   EXPECT_EQ(terminal.ExitStatus(), 0);
 }
 
+// Ctrl+D on a line of its own ends the input, even where the line before it
+// ended in an incomplete character (what a KOI8-R "я" is in a UTF-8 locale).
+struct EndOfInputCase {
+  const char* name;
+  const char* keys;
+  const char* report;
+};
+
+void PrintTo(const EndOfInputCase& end, std::ostream* out) { *out << end.name; }
+
+class TerminalEndOfInput : public testing::TestWithParam<EndOfInputCase> {};
+
+TEST_P(TerminalEndOfInput, EndsTheProgramAtOnce) {
+  Terminal terminal(FIRSTLAST_PATH);
+  ASSERT_TRUE(terminal.Shows("Введите 1е предложение:\r"));
+  terminal.Type(GetParam().keys);
+  EXPECT_TRUE(terminal.Shows(GetParam().report)) << terminal.screen;
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TerminalEndOfInput,
+                         testing::Values(EndOfInputCase{"AfterAWord", "a b\x04\x04", "a_b___"},
+                                         EndOfInputCase{"AfterAnIncompleteCharacter", "a b\xD0\x04\x04", "a_b?___"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The terminal's character set is the locale's, whatever it is, and its line
 // end LF arrives as CR LF even where its bytes are Windows-1251 already.
 struct CharsetCase {

@@ -40,6 +40,9 @@ iconv_t Decoder = reinterpret_cast<iconv_t>(-1);
 constexpr std::size_t RawCapacity = 1 << 12;
 char RawInput[RawCapacity];
 std::size_t RawCount = 0;
+// A terminal read has given nothing: its input has ended, even where an
+// incomplete character was still pending and came out as "?".
+bool TerminalEnded = false;
 
 // Waits until fd is ready, for a stream that was handed over non-blocking.
 bool WaitFor(int fd, short events, int& error) {
@@ -179,8 +182,10 @@ std::size_t DecodeRaw(unsigned char* buffer, bool atEnd) {
 }  // namespace
 
 void Start() {
-  // A reader that has gone away is reported as I/O error 32, not a silent death.
+  // A reader that has gone away, or a file that may grow no more, is reported
+  // as an I/O error (32, 27) rather than ending the program without a word.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   InputTerminal = ::isatty(STDIN_FILENO) == 1;
   OutputTerminal = ::isatty(STDOUT_FILENO) == 1;
   if (InputTerminal || OutputTerminal) SetUpTerminalEdge(InputTerminal, OutputTerminal);
@@ -216,13 +221,15 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
   if (!ConvertInput) return ReadLines(buffer, capacity, error);
   // Each raw byte gives at most two bytes (LF gives CR LF).
   std::size_t room = std::min(RawCapacity, capacity / 2);
-  for (;;) {
+  while (!TerminalEnded) {
     std::size_t count = ReadRaw(RawInput + RawCount, room - RawCount, error);
     if (error != 0) return 0;
     RawCount += count;
-    std::size_t produced = DecodeRaw(buffer, count == 0);
-    if (produced > 0 || count == 0) return produced;
+    TerminalEnded = count == 0;
+    std::size_t produced = DecodeRaw(buffer, TerminalEnded);
+    if (produced > 0) return produced;
   }
+  return 0;
 }
 
 bool Write(const unsigned char* bytes, std::size_t count, int& error) {

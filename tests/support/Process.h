@@ -2,6 +2,7 @@
 // test needs them, and collects what it wrote and how it ended.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct Launch {
   bool closeError = false;
   bool nonBlockingInput = false;
   std::size_t addressSpaceLimit = 0;  // bytes; 0 for none
+  std::optional<std::size_t> fileSizeLimit;  // bytes
   double timeoutSeconds = 20;
 };
 

@@ -62,7 +62,7 @@ Outcome RunProgram(const Launch& launch) {
     if (outputPipe) {
       ::dup2(out[1], 1);
     } else if (launch.outputKind == OutputKind::Path) {
-      int fd = ::open(launch.outputPath.c_str(), O_WRONLY);
+      int fd = ::open(launch.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(fd, 1);
     } else {
       ::close(1);
@@ -75,6 +75,10 @@ Outcome RunProgram(const Launch& launch) {
     if (launch.addressSpaceLimit) {
       rlimit limit{launch.addressSpaceLimit, launch.addressSpaceLimit};
       ::setrlimit(RLIMIT_AS, &limit);
+    }
+    if (launch.fileSizeLimit) {
+      rlimit limit{*launch.fileSizeLimit, *launch.fileSizeLimit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     ::signal(SIGPIPE, SIG_DFL);
     std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
