@@ -1,13 +1,17 @@
-#include "Console.h"
+#include "console/Console.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "Bytes.h"
 #include "Platform.h"
+#include "text/Scan.h"
 
 namespace console {
+
+using text::CarriageReturn;
+using text::FindByte;
+using text::LineFeed;
 
 namespace detail {
 const unsigned char* Next = nullptr;

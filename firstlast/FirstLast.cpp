@@ -1,8 +1,11 @@
 #include "FirstLast.h"
 
-#include "Bytes.h"
-#include "Console.h"
-#include "Prompt.h"
+#include "console/Console.h"
+#include "text/Characters.h"
+#include "text/Prompt.h"
+#include "text/Scan.h"
+
+using namespace text;
 
 Text Segment;
 Text FirstWord1;
@@ -25,7 +28,10 @@ void TakeSegment(Text& word) { word.TakeFrom(Segment); }
 }  // namespace
 
 void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, Text& lastWord) {
-  WriteSentencePrompt(label);
+  console::WriteText(PromptStart);  // "Введите <label> предложение:"
+  console::WriteText(label);
+  console::WriteText(PromptEnd);
+  console::EndLine();
   Current = 0;
   Segment.Clear();
   // A buffered block is taken whole: its first space ends the first word while

@@ -4,7 +4,9 @@
 
 #include <string_view>
 
-#include "Text.h"
+#include "text/Text.h"
+
+using text::Text;
 
 extern Text Segment;
 extern Text FirstWord1;

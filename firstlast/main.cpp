@@ -2,7 +2,7 @@
 // joined by "_".
 #include <new>
 
-#include "Console.h"
+#include "console/Console.h"
 #include "FirstLast.h"
 
 int main() {

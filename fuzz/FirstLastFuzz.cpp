@@ -5,7 +5,7 @@
 #include "FirstLast.h"
 #include "FuzzCheck.h"
 #include "support/Reference.h"
-#include "support/Text.h"
+#include "support/Encoding.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "FuzzCheck.h"
 #include "LetterSets.h"
 #include "support/Reference.h"
-#include "support/Text.h"
+#include "support/Encoding.h"
 
 namespace {
 

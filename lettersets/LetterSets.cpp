@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Bytes.h"
-#include "Console.h"
-#include "Prompt.h"
+#include "console/Console.h"
+#include "text/Characters.h"
+#include "text/Prompt.h"
+#include "text/Scan.h"
+
+using namespace text;
 
 LetterSet FirstWordSet1;
 LetterSet LastWordSet1;
@@ -148,7 +151,10 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
     }
   };
 
-  WriteSentencePrompt(label);
+  console::WriteText(PromptStart);  // "Введите <label> предложение:"
+  console::WriteText(label);
+  console::WriteText(PromptEnd);
+  console::EndLine();
 
   ReadWord(firstSet);
   if (EndsSentence(current)) {

@@ -2,7 +2,7 @@
 // words share and those that only one of their last words holds.
 #include <new>
 
-#include "Console.h"
+#include "console/Console.h"
 #include "LetterSets.h"
 
 int main() {

@@ -8,7 +8,7 @@
 #include "support/Process.h"
 #include "support/Reference.h"
 #include "support/Sanitizer.h"
-#include "support/Text.h"
+#include "support/Encoding.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "support/Memory.h"
 #include "support/RandomRuns.h"
 #include "support/Reference.h"
-#include "support/Text.h"
+#include "support/Encoding.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/Process.h"
-#include "support/Text.h"
+#include "support/Encoding.h"
 
 namespace {
 

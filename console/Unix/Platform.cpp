@@ -17,12 +17,14 @@
 #include <cstring>
 #include <string>
 
-#include "../Console.h"
 #include "../Platform.h"
+#include "text/Characters.h"
 
 namespace console::platform {
 
 namespace {
+
+using text::CarriageReturn;
 
 bool OutputTerminal = false;
 bool InputTerminal = false;

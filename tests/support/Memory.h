@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Console.h"
+#include "console/Console.h"
 
 inline std::string RunOnMemory(void (*run)(), std::string_view input, std::size_t readSize = 1 << 16) {
   std::string output;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "Text.h"
+#include "Encoding.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
-#include "Text.h"
+#include "text/Text.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
+
+namespace text {
 
 Text::Text(Text&& other) noexcept
     : bytes_(std::exchange(other.bytes_, nullptr)),
@@ -56,3 +58,5 @@ void Text::TakeFrom(Text& source) {
     capacity_ = size_;
   }
 }
+
+}  // namespace text

@@ -11,18 +11,11 @@
 #include <string>
 #include <string_view>
 
-// Bytes of Windows-1251 text that both programs give a meaning of their own.
-inline constexpr unsigned char Space = 32;
-inline constexpr unsigned char FullStop = 46;
-inline constexpr unsigned char EndOfInput = 26;
-inline constexpr unsigned char CarriageReturn = 13;
-inline constexpr unsigned char LineFeed = 10;
-
-// What ends a sentence: its full stop, or the end of the input before it.
-inline bool EndsSentence(unsigned char c) { return c == FullStop || c == EndOfInput; }
-inline bool EndsWord(unsigned char c) { return c == Space || EndsSentence(c); }
+#include "text/Characters.h"
 
 namespace console {
+
+using text::EndOfInput;
 
 // Brings the console to Windows-1251 (or sets up the conversion at a terminal
 // that works in another character set). Call once, before any other operation.

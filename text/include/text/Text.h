@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace text {
+
 class Text {
  public:
   Text() = default;
@@ -33,3 +35,5 @@ class Text {
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };
+
+}  // namespace text

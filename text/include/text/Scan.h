@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace text {
+
 // The first c in [begin, end), or end.
 inline const unsigned char* FindByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   if (begin == end) return end;  // an empty run may have no address at all, which memchr must not get
@@ -28,3 +30,5 @@ inline const unsigned char* AfterLastByte(const unsigned char* begin, const unsi
   while (end != begin && end[-1] != c) --end;
   return end;
 }
+
+}  // namespace text
