@@ -1,13 +1,22 @@
-# cmake -DOBJDUMP=... -DPROGRAMS="a.exe;b.exe" -P CheckSelfContained.cmake
-# Fails unless each program imports only DLLs that every Windows has.
+# cmake -DOBJDUMP=... (or -DDUMPBIN=...) -DPROGRAMS="a.exe;b.exe" -P CheckSelfContained.cmake
+# Fails unless each program imports only DLLs that every Windows has: MinGW's
+# objdump or MSVC's dumpbin lists what it imports.
 foreach(program IN LISTS PROGRAMS)
-  execute_process(COMMAND ${OBJDUMP} -p ${program} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "${OBJDUMP} could not read ${program}")
+  if(DUMPBIN)
+    execute_process(COMMAND ${DUMPBIN} /nologo /dependents ${program} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+    string(REGEX MATCHALL "[\r\n] +[A-Za-z0-9_.-]+\\.[dD][lL][lL]" imports "${dump}")
+  else()
+    execute_process(COMMAND ${OBJDUMP} -p ${program} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+    string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
   endif()
-  string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
+  if(failed)
+    message(FATAL_ERROR "could not read the imports of ${program}")
+  endif()
+  if(NOT imports)
+    message(FATAL_ERROR "found no imports in ${program}")
+  endif()
   foreach(import IN LISTS imports)
-    string(REPLACE "DLL Name: " "" dll "${import}")
+    string(REGEX REPLACE "^(DLL Name:|[\r\n ])+" "" dll "${import}")
     string(TOLOWER "${dll}" dll)
     if(NOT dll MATCHES "^(kernel32|msvcrt|user32|advapi32|ucrtbase|api-ms-win-.*)\\.dll$")
       message(FATAL_ERROR "${program} needs ${dll}, which a bare Windows lacks")

@@ -1,139 +1,81 @@
-// The programs at a real terminal in a UTF-8 locale, typed at as a person would.
+// The programs at a real terminal, typed at as a person would.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "support/Unix/Terminal.h"
 
 namespace {
 
-struct Terminal {
-  pid_t child = -1;
-  int master = -1;
-  std::string screen;  // everything the terminal has shown so far
-
-  explicit Terminal(const char* program, const char* locale = "C.UTF-8", const std::string& localePath = "") {
-    child = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (child == 0) {
-      ::setenv("LC_ALL", locale, 1);
-      if (!localePath.empty()) ::setenv("LOCPATH", localePath.c_str(), 1);
-      ::execl(program, program, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-  }
-  ~Terminal() {
-    if (child > 0) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, nullptr, 0);
-    }
-    if (master >= 0) ::close(master);
-  }
-
-  // Reads what the program shows until text has appeared, for at most 10 s.
-  bool Shows(const std::string& text) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (screen.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      pollfd request{master, POLLIN, 0};
-      if (::poll(&request, 1, 50) <= 0) continue;
-      char buffer[4096];
-      ssize_t count = ::read(master, buffer, sizeof buffer);
-      if (count <= 0) return false;
-      screen.append(buffer, static_cast<std::size_t>(count));
-    }
-    return true;
-  }
-
-  void Type(const std::string& keys) { ASSERT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-
-  // The exit status, once the program has ended by itself within 10 s; -1 otherwise.
-  int ExitStatus() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(child, &status, WNOHANG) == child) {
-        child = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      // Keeps the terminal drained, so that the program is never stuck writing.
-      pollfd request{master, POLLIN, 0};
-      char buffer[4096];
-      if (::poll(&request, 1, 10) > 0 && ::read(master, buffer, sizeof buffer) <= 0) ::usleep(10000);
-    }
-    return -1;
-  }
-};
-
-TEST(TerminalTest, LetterSetsTalksUtf8AndShowsEachPromptBeforeWaiting) {
-  Terminal terminal(LETTERSETS_PATH);
-  ASSERT_TRUE(terminal.Shows("Введите 1e предложение:\r")) << terminal.screen;
-  terminal.Type("Мама мыла раму.\r");
-  ASSERT_TRUE(terminal.Shows("Введите 2e предложение:\r")) << terminal.screen;
-  terminal.Type("Папа ел кашу.\r");
-  ASSERT_TRUE(terminal.Shows("Для последних слов: { К, М, Р, Ш, }")) << terminal.screen;
-  EXPECT_NE(terminal.screen.find("Для первых слов: { А, }"), std::string::npos);
-  terminal.Type("\r");
-  EXPECT_EQ(terminal.ExitStatus(), 0);
+// A terminal in a UTF-8 locale, unless another is given.
+std::vector<std::pair<std::string, std::string>> Locale(const std::string& name = "C.UTF-8",
+                                                        const std::string& path = "") {
+  if (path.empty()) return {{"LC_ALL", name}};
+  return {{"LC_ALL", name}, {"LOCPATH", path}};
 }
 
-TEST(TerminalTest, ASentenceOverTwoLinesCarriesCarriageReturnAndLineFeed) {
-  Terminal terminal(LETTERSETS_PATH);
-  ASSERT_TRUE(terminal.Shows("Введите 1e предложение:\r"));
-  terminal.Type("Мама мыла\rраму.\r");
-  ASSERT_TRUE(terminal.Shows("Введите 2e предложение:\r"));
-  terminal.Type("Папа ел кашу.\r\r");
-  // The terminal shows the listed line feed as a new line.
-  EXPECT_TRUE(terminal.Shows("Для последних слов: { \r\n, \r, К, Л, М, Р, Ш, Ы, }")) << terminal.screen;
-  EXPECT_EQ(terminal.ExitStatus(), 0);
-}
-
-TEST(TerminalTest, FirstLastTalksUtf8) {
-  Terminal terminal(FIRSTLAST_PATH);
-  ASSERT_TRUE(terminal.Shows("Введите 1е предложение:\r"));
-  terminal.Type("Мама мыла раму.\r");
-  ASSERT_TRUE(terminal.Shows("Введите 2е предложение:\r"));
-  terminal.Type("Папа ел кашу.\r");
-  EXPECT_TRUE(terminal.Shows("Мама_раму_Папа_кашу_")) << terminal.screen;
-  terminal.Type("\r");
-  EXPECT_EQ(terminal.ExitStatus(), 0);
-}
-
-TEST(TerminalTest, WhatWindows1251LacksArrivesAsQuestionMarks) {
-  Terminal terminal(FIRSTLAST_PATH);
-  ASSERT_TRUE(terminal.Shows("Введите 1е предложение:\r"));
-  terminal.Type("中\xFF€ ok.\r.\r\r");  // a character Windows-1251 lacks, an invalid byte, one it has
-  EXPECT_TRUE(terminal.Shows("??€_ok___")) << terminal.screen;
-  EXPECT_EQ(terminal.ExitStatus(), 0);
-}
-
-// Ctrl+D on a line of its own ends the input, even where the line before it
-// ended in an incomplete character (what a KOI8-R "я" is in a UTF-8 locale).
-struct EndOfInputCase {
-  const char* name;
+struct Step {
+  const char* shows;  // waited for on the screen before the keys are typed
   const char* keys;
-  const char* report;
 };
 
-void PrintTo(const EndOfInputCase& end, std::ostream* out) { *out << end.name; }
+struct Session {
+  const char* name;
+  const char* program;
+  std::vector<Step> steps;
+  const char* report;  // on the screen at the end; the program then exits with 0
+};
 
-class TerminalEndOfInput : public testing::TestWithParam<EndOfInputCase> {};
+void PrintTo(const Session& session, std::ostream* out) { *out << session.name; }
 
-TEST_P(TerminalEndOfInput, EndsTheProgramAtOnce) {
-  Terminal terminal(FIRSTLAST_PATH);
-  ASSERT_TRUE(terminal.Shows("Введите 1е предложение:\r"));
-  terminal.Type(GetParam().keys);
-  EXPECT_TRUE(terminal.Shows(GetParam().report)) << terminal.screen;
+class TerminalSession : public testing::TestWithParam<Session> {};
+
+TEST_P(TerminalSession, ShowsEachPromptBeforeWaitingAndTheReport) {
+  const Session& session = GetParam();
+  Terminal terminal({session.program}, Locale());
+  for (const Step& step : session.steps) {
+    ASSERT_TRUE(terminal.Shows(step.shows)) << terminal.output;
+    terminal.Type(step.keys);
+  }
+  EXPECT_TRUE(terminal.Shows(session.report)) << terminal.output;
   EXPECT_EQ(terminal.ExitStatus(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, TerminalEndOfInput,
-                         testing::Values(EndOfInputCase{"AfterAWord", "a b\x04\x04", "a_b___"},
-                                         EndOfInputCase{"AfterAnIncompleteCharacter", "a b\xD0\x04\x04", "a_b?___"}),
+const Session Sessions[] = {
+    {"LetterSetsExample",
+     LETTERSETS_PATH,
+     {{"Введите 1e предложение:\r", "Мама мыла раму.\r"},
+      {"Введите 2e предложение:\r", "Папа ел кашу.\r"},
+      {"Для последних слов: { К, М, Р, Ш, }", "\r"}},
+     "Для первых слов: { А, }\r\r\nДля последних слов: { К, М, Р, Ш, }\r\r\n"},
+    // The terminal shows the listed line feed as a new line.
+    {"ASentenceOverTwoLinesCarriesCarriageReturnAndLineFeed",
+     LETTERSETS_PATH,
+     {{"Введите 1e предложение:\r", "Мама мыла\rраму.\r"}, {"Введите 2e предложение:\r", "Папа ел кашу.\r\r"}},
+     "Для последних слов: { \r\n, \r, К, Л, М, Р, Ш, Ы, }"},
+    {"FirstLastExample",
+     FIRSTLAST_PATH,
+     {{"Введите 1е предложение:\r", "Мама мыла раму.\r"},
+      {"Введите 2е предложение:\r", "Папа ел кашу.\r"},
+      {"Мама_раму_Папа_кашу_", "\r"}},
+     "Мама_раму_Папа_кашу_"},
+    // A character Windows-1251 lacks, an invalid byte, and one it has.
+    {"WhatWindows1251LacksArrivesAsQuestionMarks",
+     FIRSTLAST_PATH,
+     {{"Введите 1е предложение:\r", "中\xFF€ ok.\r.\r\r"}},
+     "??€_ok___"},
+    // Ctrl+D on a line of its own ends the input, even where the line before
+    // it ended in an incomplete character (a KOI8-R "я" in a UTF-8 locale).
+    {"EndOfInputAfterAWord", FIRSTLAST_PATH, {{"Введите 1е предложение:\r", "a b\x04\x04"}}, "a_b___"},
+    {"EndOfInputAfterAnIncompleteCharacter",
+     FIRSTLAST_PATH,
+     {{"Введите 1е предложение:\r", "a b\xD0\x04\x04"}},
+     "a_b?___"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sessions, TerminalSession, testing::ValuesIn(Sessions),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The terminal's character set is the locale's, whatever it is, and its line
@@ -157,12 +99,12 @@ TEST_P(TerminalCharset, IsSpokenInAndKeepsLineEnds) {
                      charset.charset + " >/dev/null 2>&1";
   if (std::system(("mkdir -p " + localePath).c_str()) != 0 || std::system(make.c_str()) != 0)
     GTEST_SKIP() << "localedef cannot make a " << charset.charset << " locale here";
-  Terminal terminal(FIRSTLAST_PATH, ("ru_RU." + std::string(charset.charset)).c_str(), localePath);
-  ASSERT_TRUE(terminal.Shows(charset.prompt)) << terminal.screen;
+  Terminal terminal({FIRSTLAST_PATH}, Locale("ru_RU." + std::string(charset.charset), localePath));
+  ASSERT_TRUE(terminal.Shows(charset.prompt)) << terminal.output;
   terminal.Type(std::string(charset.mama) + "\r" + charset.myla + " " + charset.ramu + ".\r.\r\r");
   // The first word holds the typed line end; the terminal shows its LF as a new line.
   EXPECT_TRUE(terminal.Shows(std::string(charset.mama) + "\r\r\n" + charset.myla + "_" + charset.ramu + "___"))
-      << terminal.screen;
+      << terminal.output;
   EXPECT_EQ(terminal.ExitStatus(), 0);
 }
 
@@ -178,16 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Locales, TerminalCharset,
                          });
 
 TEST(TerminalTest, AHangUpMidSentenceEndsTheProgram) {
-  Terminal terminal(LETTERSETS_PATH);
+  Terminal terminal({LETTERSETS_PATH}, Locale());
   ASSERT_TRUE(terminal.Shows("Введите 1e предложение:\r"));
   terminal.Type("Мама мы");
-  ::close(terminal.master);
-  terminal.master = -1;
-  for (int i = 0; i < 200 && terminal.child > 0; ++i) {
-    if (::waitpid(terminal.child, nullptr, WNOHANG) == terminal.child) terminal.child = -1;
-    ::usleep(50000);
-  }
-  EXPECT_EQ(terminal.child, -1) << "still running after the hang-up";
+  terminal.HangUp();
+  EXPECT_NE(terminal.ExitStatus(), -1) << "still running after the hang-up";
 }
 
 }  // namespace

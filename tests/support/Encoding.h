@@ -8,3 +8,5 @@
 std::string Cp1251(std::string_view utf8);
 // The UTF-8 form of Windows-1251 bytes, for readable failure messages.
 std::string Utf8(std::string_view cp1251);
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t code);

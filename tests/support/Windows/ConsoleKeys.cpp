@@ -1,0 +1,39 @@
+// console_keys PROGRAM KEY...: presses keys at the console of the running
+// PROGRAM (an .exe name), as console input records, each KEY being ctrl-z or
+// enter. A terminal under Wine cannot type Ctrl+Z: Wine's console drops it.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cstring>
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  DWORD program = 0;
+  HANDLE processes = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(processes, &entry); more; more = Process32Next(processes, &entry))
+    if (_stricmp(entry.szExeFile, argv[1]) == 0) program = entry.th32ProcessID;
+  CloseHandle(processes);
+  if (program == 0 || !FreeConsole() || !AttachConsole(program)) return 3;
+  HANDLE input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+  if (input == INVALID_HANDLE_VALUE) return 4;
+  for (int i = 2; i < argc; ++i) {
+    bool ctrlZ = std::strcmp(argv[i], "ctrl-z") == 0;
+    INPUT_RECORD press[2] = {};
+    for (int up = 0; up < 2; ++up) {
+      KEY_EVENT_RECORD& key = press[up].Event.KeyEvent;
+      press[up].EventType = KEY_EVENT;
+      key.bKeyDown = up == 0;
+      key.wRepeatCount = 1;
+      key.wVirtualKeyCode = ctrlZ ? 'Z' : VK_RETURN;
+      key.uChar.UnicodeChar = ctrlZ ? 0x1A : L'\r';
+      key.dwControlKeyState = ctrlZ ? LEFT_CTRL_PRESSED : 0;
+    }
+    DWORD written = 0;
+    if (!WriteConsoleInputW(input, press, 2, &written) || written != 2) return 5;
+  }
+  return 0;
+}
