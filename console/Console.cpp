@@ -36,11 +36,11 @@ std::string_view MemoryInput;
 std::string* MemoryOutput = nullptr;
 std::size_t MemoryReadSize = 0;
 
-// "<program>: <message>" on standard error, and exit status 1.
-[[noreturn]] void Report(const char* message) {
+// "<program>: <message>" on standard error, and the program ends.
+[[noreturn]] void Report(const char* message, int exitStatus) {
   char report[512];
   std::snprintf(report, sizeof report, "%s: %s", ProgramName, message);
-  platform::ExitReporting(report);
+  platform::ExitReporting(report, exitStatus);
 }
 
 // "I/O error N (the system's text) <during>".
@@ -49,7 +49,7 @@ std::size_t MemoryReadSize = 0;
   platform::DescribeError(error, text, sizeof text);
   char message[384];
   std::snprintf(message, sizeof message, "I/O error %d (%s) %s", error, text, during);
-  Report(message);
+  Report(message, 1);
 }
 
 // Output written so far still goes out when the program ends on a failure;
@@ -179,14 +179,11 @@ void EndLine() {
   EndStatement();
 }
 
-int Finish() {
-  Flush();
-  return 0;
-}
+void Finish() { Flush(); }
 
-void Fail(const char* message) {
+void Fail(const char* message, int exitStatus) {
   FlushBeforeFailure();
-  Report(message);
+  Report(message, exitStatus);
 }
 
 }  // namespace console

@@ -24,7 +24,7 @@ bool Write(const unsigned char* bytes, std::size_t count, int& error);
 void DescribeError(int error, char* text, std::size_t size);
 
 // Writes report and a line end to standard error and ends the program with
-// exit status 1. Needs no memory of its own: the failure may be a lack of it.
-[[noreturn]] void ExitReporting(const char* report);
+// exitStatus. Needs no memory of its own: the failure may be a lack of it.
+[[noreturn]] void ExitReporting(const char* report, int exitStatus);
 
 }  // namespace console::platform

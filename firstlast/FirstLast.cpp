@@ -2,6 +2,7 @@
 
 #include "console/Console.h"
 #include "text/Characters.h"
+#include "text/Cp1251.h"
 #include "text/Prompt.h"
 #include "text/Scan.h"
 
@@ -70,8 +71,8 @@ void RunFirstLast() {
   FirstPending2 = true;
   for (Text* word : {&FirstWord1, &LastWord1, &FirstWord2, &LastWord2}) word->Clear();
 
-  ReadSentence("1\xE5", FirstPending1, FirstWord1, LastWord1);  // "1е", with the Cyrillic е
-  ReadSentence("2\xE5", FirstPending2, FirstWord2, LastWord2);
+  ReadSentence(FromUtf8(u8"1е"), FirstPending1, FirstWord1, LastWord1);  // with the Cyrillic е
+  ReadSentence(FromUtf8(u8"2е"), FirstPending2, FirstWord2, LastWord2);
   // Written in pieces: the words may be long, and a joined copy would double them.
   for (const Text* word : {&FirstWord1, &LastWord1, &FirstWord2, &LastWord2}) {
     console::WriteText(word->View());

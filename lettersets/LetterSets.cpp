@@ -5,6 +5,7 @@
 
 #include "console/Console.h"
 #include "text/Characters.h"
+#include "text/Cp1251.h"
 #include "text/Prompt.h"
 #include "text/Scan.h"
 
@@ -180,9 +181,7 @@ void RunLetterSets() {
 
   ReadSentence("1e", FirstWordSet1, LastWordSet1);
   ReadSentence("2e", FirstWordSet2, LastWordSet2);
-  WriteReportLine("\xC4\xEB\xFF \xEF\xE5\xF0\xE2\xFB\xF5 \xF1\xEB\xEE\xE2: { ",  // "Для первых слов: { "
-                   FirstWordSet1, FirstWordSet2, true);
-  WriteReportLine("\xC4\xEB\xFF \xEF\xEE\xF1\xEB\xE5\xE4\xED\xE8\xF5 \xF1\xEB\xEE\xE2: { ",  // "Для последних слов: { "
-                   LastWordSet1, LastWordSet2, false);
+  WriteReportLine(FromUtf8(u8"Для первых слов: { "), FirstWordSet1, FirstWordSet2, true);
+  WriteReportLine(FromUtf8(u8"Для последних слов: { "), LastWordSet1, LastWordSet2, false);
   console::SkipLine();
 }

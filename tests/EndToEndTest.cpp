@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "support/Process.h"
 #include "support/Encoding.h"
@@ -89,5 +91,71 @@ const RunCase FirstLastCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirstLastRun, testing::ValuesIn(FirstLastCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The arguments every console program answers, with no sentence read.
+struct ArgumentCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string_view output;  // UTF-8: how the output starts
+  std::string_view error;   // after "<program>: "
+  int exitStatus;
+};
+
+void PrintTo(const ArgumentCase& argument, std::ostream* out) { *out << argument.name; }
+
+class CommandLine : public testing::TestWithParam<std::tuple<std::string, ArgumentCase>> {};
+
+std::string ProgramName(const std::string& path) {
+  std::string name = path.substr(path.find_last_of("/\\") + 1);
+  return name.substr(0, name.find('.'));
+}
+
+TEST_P(CommandLine, IsAnsweredWithoutARun) {
+  const auto& [program, argument] = GetParam();
+  std::string name = ProgramName(program);
+  Outcome outcome = RunProgram({.program = program,
+                                .arguments = argument.arguments,
+                                .input = Cp1251("Мама мыла раму.\r\nПапа ел кашу.\r\n\r\n")});
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.exitStatus, argument.exitStatus);
+  std::string output = Utf8(outcome.output);
+  std::string expected = std::string(argument.output);
+  for (std::size_t at; (at = expected.find("PROGRAM")) != std::string::npos;) expected.replace(at, 7, name);
+  EXPECT_EQ(output.substr(0, expected.size()), expected) << output;
+  EXPECT_EQ(output.find("Введите"), std::string::npos) << "a sentence was asked for";
+  if (argument.error.empty()) {
+    EXPECT_EQ(outcome.error, "");
+  } else {
+    std::string error = std::string(argument.error);
+    for (std::size_t at; (at = error.find("PROGRAM")) != std::string::npos;) error.replace(at, 7, name);
+    EXPECT_EQ(outcome.error.substr(0, outcome.error.find_first_of("\r\n")), name + ": " + error);
+  }
+}
+
+const ArgumentCase ArgumentCases[] = {
+    {"Help", {"--help"}, "Использование: PROGRAM [--help | --version]\r\n", "", 0},
+    {"ShortHelp", {"-h"}, "Использование: PROGRAM [--help | --version]\r\n", "", 0},
+#ifdef _WIN32
+    {"WindowsHelp", {"/?"}, "Использование: PROGRAM [--help | --version]\r\n", "", 0},
+#endif
+    {"Version", {"--version"}, "PROGRAM " PROGRAM_VERSION "\r\n", "", 0},
+    {"UnknownArgument", {"-x"}, "", "unknown argument \"-x\"; \"PROGRAM --help\" tells what it takes", 2},
+    {"ArgumentAfterHelp", {"--help", "x"}, "", "unknown argument \"x\"; \"PROGRAM --help\" tells what it takes", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
+                         testing::Combine(testing::Values(LetterSets, FirstLast), testing::ValuesIn(ArgumentCases)),
+                         [](const auto& info) {
+                           return ProgramName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
+
+TEST(CommandLineHelp, SaysWhatTheProgramDoesInBothLanguages) {
+  for (const std::string& program : {LetterSets, FirstLast}) {
+    std::string help = Utf8(RunProgram({.program = program, .arguments = {"--help"}}).output);
+    for (const char* part : {"Затем ждёт ещё одного нажатия Enter.", "Usage: ", "waits for one more Enter",
+                             "iconv -f UTF-8 -t CP1251", "Exit status: 0"})
+      EXPECT_NE(help.find(part), std::string::npos) << part << " missing from\n" << help;
+  }
+}
 
 }  // namespace

@@ -181,6 +181,17 @@ std::size_t DecodeRaw(unsigned char* buffer, bool atEnd) {
   return produced;
 }
 
+// A terminal whose bytes are already Windows-1251 still ends its lines with LF alone.
+std::size_t ReadLines(unsigned char* buffer, std::size_t capacity, int& error) {
+  std::size_t count = ReadRaw(RawInput, std::min(RawCapacity, capacity / 2), error);
+  std::size_t produced = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (RawInput[i] == '\n') buffer[produced++] = CarriageReturn;
+    buffer[produced++] = static_cast<unsigned char>(RawInput[i]);
+  }
+  return produced;
+}
+
 }  // namespace
 
 void Start() {
@@ -197,25 +208,14 @@ bool OutputIsInteractive() { return OutputTerminal; }
 
 void DescribeError(int error, char* text, std::size_t size) { std::snprintf(text, size, "%s", std::strerror(error)); }
 
-void ExitReporting(const char* report) {
+void ExitReporting(const char* report, int exitStatus) {
   char line[520];
   int length = std::snprintf(line, sizeof line, "%s\n", report);
   // Nothing is left to tell if standard error fails too; the exit status still does.
   if (length > 0) {
     [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line, static_cast<std::size_t>(length));
   }
-  std::_Exit(1);
-}
-
-// A terminal whose bytes are already Windows-1251 still ends its lines with LF alone.
-std::size_t ReadLines(unsigned char* buffer, std::size_t capacity, int& error) {
-  std::size_t count = ReadRaw(RawInput, std::min(RawCapacity, capacity / 2), error);
-  std::size_t produced = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (RawInput[i] == '\n') buffer[produced++] = CarriageReturn;
-    buffer[produced++] = static_cast<unsigned char>(RawInput[i]);
-  }
-  return produced;
+  std::_Exit(exitStatus);
 }
 
 std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {

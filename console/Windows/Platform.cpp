@@ -109,7 +109,7 @@ void DescribeError(int error, char* text, std::size_t size) {
   else text[written] = '\0';
 }
 
-void ExitReporting(const char* report) {
+void ExitReporting(const char* report, int exitStatus) {
   char line[520];
   int length = std::snprintf(line, sizeof line, "%s\r\n", report);
   HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
@@ -117,7 +117,7 @@ void ExitReporting(const char* report) {
   // Nothing is left to tell if standard error fails too; the exit status still does.
   if (length > 0 && error != nullptr && error != INVALID_HANDLE_VALUE)
     WriteFile(error, line, static_cast<DWORD>(length), &written, nullptr);
-  ExitProcess(1);
+  ExitProcess(static_cast<UINT>(exitStatus));
 }
 
 }  // namespace console::platform

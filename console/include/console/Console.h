@@ -51,11 +51,11 @@ void WriteText(std::string_view text);
 void WriteChar(unsigned char c);
 void EndLine();
 
-// Writes out what is still buffered; gives the exit status of a normal run.
-int Finish();
+// Writes out what is still buffered, at the end of a run.
+void Finish();
 
-// Ends the program with exit status 1 after reporting message with the
-// program's name, for a failure outside the console such as lack of memory.
-[[noreturn]] void Fail(const char* message);
+// Ends the program with exitStatus after reporting message with the program's
+// name, for a failure outside the console such as lack of memory.
+[[noreturn]] void Fail(const char* message, int exitStatus = 1);
 
 }  // namespace console

@@ -51,6 +51,7 @@ Outcome RunProgram(const Launch& launch) {
   startup.hStdError = errWrite;
   PROCESS_INFORMATION process{};
   std::string commandLine = "\"" + launch.program + "\"";
+  for (const std::string& argument : launch.arguments) commandLine += " " + argument;  // no quoting needed here
   Check(CreateProcessA(launch.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                        &startup, &process),
         "CreateProcess");

@@ -1,13 +1,12 @@
 // The prompt both programs write before each sentence: PromptStart, the
-// sentence's label, PromptEnd, and a line end. Source files are UTF-8, so
-// texts of the programs' own stand as Windows-1251 byte escapes.
+// sentence's label, PromptEnd, and a line end.
 #pragma once
 
-#include <string_view>
+#include "text/Cp1251.h"
 
 namespace text {
 
-inline constexpr std::string_view PromptStart = "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 ";      // "Введите "
-inline constexpr std::string_view PromptEnd = " \xEF\xF0\xE5\xE4\xEB\xEE\xE6\xE5\xED\xE8\xE5:";  // " предложение:"
+inline constexpr auto PromptStart = FromUtf8(u8"Введите ");
+inline constexpr auto PromptEnd = FromUtf8(u8" предложение:");
 
 }  // namespace text
