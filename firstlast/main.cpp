@@ -15,6 +15,13 @@ constexpr auto Usage = text::FromUtf8(
     u8"и последнее слово каждого, как они набраны, ставя после каждого «_».\r\n"
     u8"Затем ждёт ещё одного нажатия Enter.\r\n"
     u8"\r\n"
+    u8"С терминалом программа говорит в его кодировке. Каналы и файлы несут\r\n"
+    u8"текст в Windows-1251 как есть; текст в UTF-8 перекодируйте:\r\n"
+    u8"  iconv -f UTF-8 -t CP1251 text.txt | firstlast | iconv -f CP1251 -t UTF-8\r\n"
+    u8"\r\n"
+    u8"Код выхода: 0 после обычной работы, 1 при ошибке чтения или записи\r\n"
+    u8"или нехватке памяти, 2 при неизвестном аргументе.\r\n"
+    u8"\r\n"
     u8"Usage: firstlast [--help | --version]\r\n"
     u8"Reads two sentences, each ended by a full stop, and writes the first and\r\n"
     u8"the last word of each, as typed, on one line, each followed by \"_\". Then\r\n"
@@ -24,8 +31,8 @@ constexpr auto Usage = text::FromUtf8(
     u8"raw Windows-1251; for UTF-8 text:\r\n"
     u8"  iconv -f UTF-8 -t CP1251 text.txt | firstlast | iconv -f CP1251 -t UTF-8\r\n"
     u8"\r\n"
-    u8"Exit status: 0 after a normal run, 1 when reading or writing fails,\r\n"
-    u8"2 for an unknown argument.\r\n");
+    u8"Exit status: 0 after a normal run, 1 when reading or writing fails or\r\n"
+    u8"memory runs out, 2 for an unknown argument.\r\n");
 
 }  // namespace
 

@@ -152,8 +152,9 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
 TEST(CommandLineHelp, SaysWhatTheProgramDoesInBothLanguages) {
   for (const std::string& program : {LetterSets, FirstLast}) {
     std::string help = Utf8(RunProgram({.program = program, .arguments = {"--help"}}).output);
-    for (const char* part : {"Затем ждёт ещё одного нажатия Enter.", "Usage: ", "waits for one more Enter",
-                             "iconv -f UTF-8 -t CP1251", "Exit status: 0"})
+    for (const char* part : {"Затем ждёт ещё одного нажатия Enter.", "Каналы и файлы несут", "Код выхода: 0",
+                             "Usage: ", "waits for one more Enter", "Pipes and files carry", "Exit status: 0",
+                             "iconv -f UTF-8 -t CP1251"})
       EXPECT_NE(help.find(part), std::string::npos) << part << " missing from\n" << help;
   }
 }

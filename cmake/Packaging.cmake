@@ -1,0 +1,82 @@
+# What `cmake --install` puts beside the programs, and the release packages
+# made from it: a .zip for Windows; a .tar.gz and a .deb elsewhere. Each
+# carries the licence and the users' guide, not the build instructions.
+
+set(package lettersets-firstlast)
+
+# The packager named in the .deb and its changelog. The default comes from
+# the environment Debian's own tools read, then from git; set it with
+# -DPACKAGE_MAINTAINER="Full Name <address>".
+if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+  set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} config user.name
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE git_name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND ${GIT_EXECUTABLE} config user.email
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE git_email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(git_name AND git_email)
+      set(maintainer "${git_name} <${git_email}>")
+    endif()
+  endif()
+endif()
+set(PACKAGE_MAINTAINER "${maintainer}" CACHE STRING "The packager, as \"Full Name <address>\"")
+
+if(WIN32)
+  install(FILES LICENSE doc/README.txt DESTINATION .)
+else()
+  set(docdir share/doc/${package})
+  install(FILES LICENSE doc/README.txt doc/copyright DESTINATION ${docdir})
+
+  # Manual pages and the changelog are installed compressed, as Debian wants
+  # them; -n leaves the time out, so that a rebuild gives the same bytes.
+  find_program(GZIP gzip REQUIRED)
+  configure_file(doc/changelog.in changelog.Debian @ONLY)
+  set(compressed)
+  macro(compress source target)
+    add_custom_command(OUTPUT ${target}
+      COMMAND ${GZIP} -9n -c ${source} > ${target}
+      DEPENDS ${source} VERBATIM)
+    list(APPEND compressed ${target})
+  endmacro()
+  set(out ${PROJECT_BINARY_DIR}/doc)
+  file(MAKE_DIRECTORY ${out}/ru)
+  compress(${PROJECT_BINARY_DIR}/changelog.Debian ${out}/changelog.Debian.gz)
+  foreach(program lettersets firstlast)
+    compress(${PROJECT_SOURCE_DIR}/doc/${program}.1 ${out}/${program}.1.gz)
+    compress(${PROJECT_SOURCE_DIR}/doc/ru/${program}.1 ${out}/ru/${program}.1.gz)
+    install(FILES ${out}/${program}.1.gz DESTINATION share/man/man1)
+    install(FILES ${out}/ru/${program}.1.gz DESTINATION share/man/ru/man1)
+  endforeach()
+  install(FILES ${out}/changelog.Debian.gz DESTINATION ${docdir})
+  install(FILES doc/lintian-overrides DESTINATION share/lintian/overrides RENAME ${package})
+  add_custom_target(documentation ALL DEPENDS ${compressed})
+endif()
+
+set(CPACK_PACKAGE_NAME ${package})
+set(CPACK_PACKAGE_VENDOR "The lettersets and firstlast authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "first and last words of two Russian sentences")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Two small interactive console programs that read two Russian sentences in
+the Windows-1251 code page, each ended by a full stop, and report on their
+first and last words. lettersets lists the letters that occur in the first
+words of both sentences and those that occur in the last word of exactly
+one of them; firstlast writes the four words themselves. At a terminal the
+text is converted to and from the terminal's character set; pipes and files
+carry raw Windows-1251.")
+set(CPACK_PACKAGE_CONTACT "${PACKAGE_MAINTAINER}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR TGZ DEB)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+endif()
+include(CPack)
