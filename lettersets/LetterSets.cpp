@@ -1,8 +1,5 @@
 #include "LetterSets.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "console/Console.h"
 #include "text/Characters.h"
 #include "text/Cp1251.h"
@@ -46,22 +43,12 @@ constexpr std::array<unsigned char, 256> UpperTable = [] {
   return table;
 }();
 
+// Adds the upper-cased bytes of [begin, end) to set.
 void AddRun(LetterSet& set, const unsigned char* begin, const unsigned char* end) {
-  if (end - begin < 1024) {
-    for (; begin != end; ++begin) set[UpperTable[*begin]] = true;
-    return;
-  }
-  // A long run is marked as read, one store a byte from eight-byte loads, and
-  // upper-cased once at the end.
-  bool seen[256] = {};
-  for (; end - begin >= 8; begin += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, begin, 8);
-    for (int shift = 0; shift < 64; shift += 8) seen[(eight >> shift) & 0xFF] = true;
-  }
-  for (; begin != end; ++begin) seen[*begin] = true;
+  ByteSet read{};
+  MarkBytes(read, begin, end);
   for (int c = 0; c < 256; ++c)
-    if (seen[c]) set[UpperTable[c]] = true;
+    if (read[c]) set[UpperTable[c]] = true;
 }
 
 // Where the word that starts at begin ends: its space or full stop, or end.
@@ -69,10 +56,13 @@ const unsigned char* WordEnd(const unsigned char* begin, const unsigned char* en
   return FindByte(begin, FindByte(begin, end, Space), FullStop);
 }
 
-void WriteReportLine(std::string_view title, const LetterSet& a, const LetterSet& b, bool inBoth) {
+// Which characters of two sets a report line lists.
+enum class Listed { InBoth, InOnlyOne };
+
+void WriteReportLine(std::string_view title, const LetterSet& a, const LetterSet& b, Listed listed) {
   console::WriteText(title);
   for (int c = 0; c < 256; ++c) {
-    if (inBoth ? a[c] && b[c] : a[c] != b[c]) {
+    if (listed == Listed::InBoth ? a[c] && b[c] : a[c] != b[c]) {
       console::WriteChar(static_cast<unsigned char>(c));
       console::WriteText(", ");
     }
@@ -90,22 +80,25 @@ unsigned char UpperChar(unsigned char c) { return UpperTable[c]; }
 void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSet) {
   unsigned char current = 0;
 
+  // Reads up to the first byte that is not a space, and upper-cases it. Runs
+  // of spaces are skipped as far as they are buffered, a block at a time.
   auto NextNonSpace = [&] {
-    for (;;) {
-      auto run = console::Buffered();
-      std::size_t spaces = 0;
-      while (spaces < run.size() && run[spaces] == Space) ++spaces;
-      console::Consume(spaces);
-      if (spaces < run.size() || run.empty()) break;
+    for (auto run = console::Buffered(); !run.empty(); run = console::Buffered()) {
+      const unsigned char* end = run.data() + run.size();
+      const unsigned char* word = SkipByte(run.data(), end, Space);
+      console::Consume(static_cast<std::size_t>(word - run.data()));
+      if (word != end) break;
     }
     current = UpperChar(console::ReadChar());
   };
 
+  // Fills set with the current character and the rest of its word, up to the
+  // space or full stop that ends it, which is left current. The rest of the
+  // word is taken as far as it is buffered, a block at a time.
   auto CollectWord = [&](LetterSet& set) {
     ClearSet(set);
     while (!EndsWord(current)) {
       set[current] = true;
-      // The rest of the word as far as it is buffered, in one run.
       auto run = console::Buffered();
       const unsigned char* wordEnd = WordEnd(run.data(), run.data() + run.size());
       AddRun(set, run.data(), wordEnd);
@@ -119,12 +112,15 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
     if (!EndsSentence(current)) CollectWord(set);
   };
 
-  // Reads words up to the end of the sentence, as ReadWord would one by one,
-  // but only the last word reaches the set, since each word replaces the one
-  // before. So of each buffered block only its last word before the full stop
-  // (or the block's end) is looked at, found by scanning back from there.
+  // "While the current character is not the full stop: ReadWord(set)", on
+  // whole blocks. Each word replaces the one before in set, so of a block
+  // only the last word before its full stop (or its end) matters, found by
+  // scanning back from there. Between blocks, wordGoesOn says whether the
+  // block before ended inside the word now in set: the next block's first
+  // word then continues it rather than replacing it. A full stop after spaces
+  // leaves set as the word before it left it.
   auto ReadRemainingWords = [&](LetterSet& set) {
-    bool wordGoesOn = false;  // the last byte read belongs to the word in set
+    bool wordGoesOn = false;  // at the start the space that ended the word in set was read
     for (;;) {
       auto run = console::Buffered();
       if (run.empty()) {
@@ -134,8 +130,7 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
       const unsigned char* begin = run.data();
       const unsigned char* end = begin + run.size();
       const unsigned char* stop = FindByte(begin, end, FullStop);
-      const unsigned char* wordEnd = stop;
-      while (wordEnd != begin && wordEnd[-1] == Space) --wordEnd;
+      const unsigned char* wordEnd = TrimByte(begin, stop, Space);
       if (wordEnd != begin) {
         const unsigned char* wordBegin = AfterLastByte(begin, wordEnd, Space);
         if (wordBegin != begin || !wordGoesOn) ClearSet(set);
@@ -181,7 +176,7 @@ void RunLetterSets() {
 
   ReadSentence("1e", FirstWordSet1, LastWordSet1);
   ReadSentence("2e", FirstWordSet2, LastWordSet2);
-  WriteReportLine(FromUtf8(u8"Для первых слов: { "), FirstWordSet1, FirstWordSet2, true);
-  WriteReportLine(FromUtf8(u8"Для последних слов: { "), LastWordSet1, LastWordSet2, false);
+  WriteReportLine(FromUtf8(u8"Для первых слов: { "), FirstWordSet1, FirstWordSet2, Listed::InBoth);
+  WriteReportLine(FromUtf8(u8"Для последних слов: { "), LastWordSet1, LastWordSet2, Listed::InOnlyOne);
   console::SkipLine();
 }

@@ -1,0 +1,128 @@
+// Each scan over a buffered run against the plain loop of one byte a step
+// that is its contract, at every run length up to a few vector widths and at
+// every alignment of the run's start.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "text/Scan.h"
+
+namespace {
+
+using text::ByteSet;
+
+constexpr unsigned char Sought = ' ';
+
+// The plain loops.
+const unsigned char* PlainFind(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  while (begin != end && *begin != c) ++begin;
+  return begin;
+}
+const unsigned char* PlainSkip(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  while (begin != end && *begin == c) ++begin;
+  return begin;
+}
+const unsigned char* PlainAfterLast(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  while (end != begin && end[-1] != c) --end;
+  return end;
+}
+const unsigned char* PlainTrim(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  while (end != begin && end[-1] == c) --end;
+  return end;
+}
+
+// Runs where the sought byte is rare, common, or almost everything, so that
+// each scan meets its answer early, late, in every lane and not at all; and
+// bytes that differ from the sought one in a single bit, or only in the top
+// bit, which a faulty mask or borrow would take for it.
+std::vector<unsigned char> RandomRun(std::mt19937& random, std::size_t length, int soughtPercent) {
+  constexpr unsigned char NearMisses[] = {Sought ^ 1, Sought ^ 0x80, Sought - 1, 0x00, 0xFF, 0x80, 0xA0, 0xE0};
+  std::vector<unsigned char> run(length);
+  for (auto& byte : run) {
+    int roll = static_cast<int>(random() % 100);
+    if (roll < soughtPercent)
+      byte = Sought;
+    else if (roll % 2)
+      byte = NearMisses[random() % sizeof NearMisses];
+    else
+      byte = static_cast<unsigned char>(random());
+  }
+  return run;
+}
+
+TEST(ScanTest, EachScanIsItsPlainLoopAtEveryLengthAndAlignment) {
+  std::mt19937 random(1251);
+  constexpr std::size_t Alignments = 64;
+  for (int soughtPercent : {0, 2, 50, 98, 100}) {
+    for (std::size_t length = 0; length <= 200; ++length) {
+      for (std::size_t offset = 0; offset < Alignments; ++offset) {
+        std::vector<unsigned char> buffer = RandomRun(random, Alignments + length, soughtPercent);
+        const unsigned char* begin = buffer.data() + offset;
+        const unsigned char* end = begin + length;
+        SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", " << soughtPercent
+                                        << "% sought");
+        ASSERT_EQ(text::FindByte(begin, end, Sought), PlainFind(begin, end, Sought));
+        ASSERT_EQ(text::SkipByte(begin, end, Sought), PlainSkip(begin, end, Sought));
+        ASSERT_EQ(text::AfterLastByte(begin, end, Sought), PlainAfterLast(begin, end, Sought));
+        ASSERT_EQ(text::TrimByte(begin, end, Sought), PlainTrim(begin, end, Sought));
+      }
+    }
+  }
+}
+
+TEST(ScanTest, EmptyRunsWithNullEndsAreEmpty) {
+  const unsigned char* none = nullptr;
+  EXPECT_EQ(text::FindByte(none, none, Sought), none);
+  EXPECT_EQ(text::SkipByte(none, none, Sought), none);
+  EXPECT_EQ(text::AfterLastByte(none, none, Sought), none);
+  EXPECT_EQ(text::TrimByte(none, none, Sought), none);
+  ByteSet seen{};
+  text::MarkBytes(seen, none, none);
+  EXPECT_EQ(seen, ByteSet{});
+}
+
+// Marking starts from sets already holding some bytes, and runs whose bytes
+// come from a few values (mostly present at once) or from all 256 (new bytes
+// in every block), at every length up to some blocks and every alignment.
+TEST(ScanTest, MarkingIsThePlainLoopWithAndWithoutVectors) {
+  std::mt19937 random(866);
+  for (int alphabet : {1, 3, 40, 256}) {
+    for (std::size_t length = 0; length <= 300; ++length) {
+      for (std::size_t offset = 0; offset < 64; offset += 7) {
+        std::vector<unsigned char> buffer(64 + length);
+        unsigned char base = static_cast<unsigned char>(random());
+        for (auto& byte : buffer) byte = static_cast<unsigned char>(base + random() % alphabet);
+        const unsigned char* begin = buffer.data() + offset;
+        const unsigned char* end = begin + length;
+        ByteSet start{};
+        for (int i = 0; i < 8; ++i) start[random() % 256] = true;
+
+        ByteSet expected = start;
+        for (const unsigned char* at = begin; at != end; ++at) expected[*at] = true;
+        ByteSet marked = start;
+        text::MarkBytes(marked, begin, end);
+        ByteSet portable = start;
+        text::detail::MarkBytesPortably(portable, begin, end);
+        SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", alphabet " << alphabet);
+        ASSERT_EQ(marked, expected);
+        ASSERT_EQ(portable, expected);
+      }
+    }
+  }
+}
+
+// A long run that meets its new bytes one at a time, far apart: each block
+// holding one must be marked, and the blocks after it tested against the
+// grown set.
+TEST(ScanTest, MarkingFindsEachNewByteOfALongRun) {
+  std::vector<unsigned char> run(256 * 97, 'a');
+  for (int b = 0; b < 256; ++b) run[static_cast<std::size_t>(b) * 97 + b % 61] = static_cast<unsigned char>(b);
+  ByteSet seen{};
+  text::MarkBytes(seen, run.data(), run.data() + run.size());
+  ByteSet all;
+  all.fill(true);
+  EXPECT_EQ(seen, all);
+}
+
+}  // namespace
