@@ -11,11 +11,12 @@ namespace console {
 
 using text::CarriageReturn;
 using text::FindByte;
+using text::FindEitherByte;
 using text::LineFeed;
 
 namespace detail {
 const unsigned char* Next = nullptr;
-const unsigned char* End = nullptr;
+const unsigned char* Checked = nullptr;
 }  // namespace detail
 
 namespace {
@@ -24,6 +25,9 @@ constexpr std::size_t InputCapacity = 1 << 18;
 constexpr std::size_t OutputCapacity = 1 << 16;
 
 unsigned char InputBuffer[InputCapacity];
+// The end of the bytes read: Checked is at most this, and a byte 26 found
+// between the two moves it back to that byte.
+const unsigned char* ReadEnd = nullptr;
 unsigned char OutputBuffer[OutputCapacity];
 std::size_t OutputCount = 0;
 bool InputEnded = false;
@@ -107,24 +111,29 @@ void EndStatement() {
   if (Interactive) Flush();
 }
 
-// Makes the next unread bytes available; false at end of input, which lasts.
+// Reads the next bytes when all read so far are consumed; false at end of
+// input, which lasts.
 bool Refill() {
   if (InputEnded) return false;
   const unsigned char* from = nullptr;
   std::size_t count = ReadSource(from);
-  // A byte 26 ends the input where it stands; what follows is never read.
-  if (const unsigned char* stop = FindByte(from, from + count, EndOfInput); stop != from + count) {
-    count = static_cast<std::size_t>(stop - from);
-    InputEnded = true;
-  }
   if (count == 0) {
     InputEnded = true;
     return false;
   }
-  detail::Next = from;
-  detail::End = from + count;
+  detail::Next = detail::Checked = from;
+  ReadEnd = from + count;
   return true;
 }
+
+// A byte 26 at stop ends the input there; what follows it is never read.
+void EndInputAt(const unsigned char* stop) {
+  ReadEnd = detail::Checked = stop;
+  InputEnded = true;
+}
+
+// Makes unread bytes available, refilling when none are left; false at end of input.
+bool HaveUnread() { return detail::Next != ReadEnd || Refill(); }
 
 }  // namespace
 
@@ -139,27 +148,56 @@ void UseMemory(std::string_view input, std::string& output, std::size_t readSize
   MemoryInput = input;
   MemoryOutput = &output;
   MemoryReadSize = std::max<std::size_t>(readSize, 1);
-  detail::Next = detail::End = nullptr;
+  detail::Next = detail::Checked = ReadEnd = nullptr;
   OutputCount = 0;
   InputEnded = false;
   Interactive = false;
 }
 
-unsigned char detail::ReadCharSlow() { return Refill() ? *Next++ : EndOfInput; }
+// Only the one byte is checked, so that the scan the caller makes next can
+// look for byte 26 in the same pass.
+unsigned char detail::ReadCharSlow() {
+  if (!HaveUnread()) return EndOfInput;
+  if (*Checked == EndOfInput) {
+    EndInputAt(Checked);
+    return EndOfInput;
+  }
+  ++Checked;
+  return *Next++;
+}
 
 std::span<const unsigned char> Buffered() {
-  if (detail::Next == detail::End && !Refill()) return {};
-  return {detail::Next, detail::End};
+  using detail::Checked;
+  using detail::Next;
+  if (Next == Checked) {
+    if (!HaveUnread()) return {};
+    if (const unsigned char* stop = FindByte(Checked, ReadEnd, EndOfInput); stop != ReadEnd)
+      EndInputAt(stop);
+    else
+      Checked = ReadEnd;
+  }
+  return {Next, Checked};
+}
+
+std::span<const unsigned char> BufferedThrough(unsigned char c) {
+  using detail::Checked;
+  using detail::Next;
+  if (!HaveUnread()) return {};
+  if (const unsigned char* found = FindByte(Next, Checked, c); found != Checked) return {Next, found + 1};
+  const unsigned char* found = FindEitherByte(Checked, ReadEnd, c, EndOfInput);
+  if (found == ReadEnd)
+    Checked = ReadEnd;
+  else if (*found == c)
+    Checked = found + 1;
+  else
+    EndInputAt(found);
+  return {Next, Checked};
 }
 
 void SkipLine() {
-  for (auto run = Buffered(); !run.empty(); run = Buffered()) {
-    if (const unsigned char* lineEnd = FindByte(run.data(), run.data() + run.size(), LineFeed);
-        lineEnd != run.data() + run.size()) {
-      Consume(static_cast<std::size_t>(lineEnd - run.data()) + 1);
-      return;
-    }
+  for (auto run = BufferedThrough(LineFeed); !run.empty(); run = BufferedThrough(LineFeed)) {
     Consume(run.size());
+    if (run.back() == LineFeed) return;
   }
 }
 

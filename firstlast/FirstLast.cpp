@@ -39,14 +39,14 @@ void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, T
   // that is pending, and its last space before the full stop starts the
   // segment that may be the last word. Segments in between are never copied.
   while (!EndsSentence(Current)) {
-    auto run = console::Buffered();
+    auto run = console::BufferedThrough(FullStop);
     if (run.empty()) {
       Current = EndOfInput;
       break;
     }
     const unsigned char* next = run.data();
     const unsigned char* end = next + run.size();
-    const unsigned char* stop = FindByte(next, end, FullStop);
+    const unsigned char* stop = end[-1] == FullStop ? end - 1 : end;
     if (firstPending) {
       if (const unsigned char* space = FindByte(next, stop, Space); space != stop) {
         Append(Segment, next, space);

@@ -43,17 +43,10 @@ constexpr std::array<unsigned char, 256> UpperTable = [] {
   return table;
 }();
 
-// Adds the upper-cased bytes of [begin, end) to set.
-void AddRun(LetterSet& set, const unsigned char* begin, const unsigned char* end) {
-  ByteSet read{};
-  MarkBytes(read, begin, end);
+// Adds the capitals of the bytes in read to set.
+void AddUpperCased(LetterSet& set, const ByteSet& read) {
   for (int c = 0; c < 256; ++c)
     if (read[c]) set[UpperTable[c]] = true;
-}
-
-// Where the word that starts at begin ends: its space or full stop, or end.
-const unsigned char* WordEnd(const unsigned char* begin, const unsigned char* end) {
-  return FindByte(begin, FindByte(begin, end, Space), FullStop);
 }
 
 // Which characters of two sets a report line lists.
@@ -99,10 +92,14 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
     ClearSet(set);
     while (!EndsWord(current)) {
       set[current] = true;
-      auto run = console::Buffered();
-      const unsigned char* wordEnd = WordEnd(run.data(), run.data() + run.size());
-      AddRun(set, run.data(), wordEnd);
-      console::Consume(static_cast<std::size_t>(wordEnd - run.data()));
+      auto run = console::BufferedThrough(Space);
+      const unsigned char* begin = run.data();
+      const unsigned char* end = begin + run.size();
+      if (end != begin && end[-1] == Space) --end;
+      ByteSet read{};
+      const unsigned char* wordEnd = MarkBytesUntil(read, begin, end, FullStop);
+      AddUpperCased(set, read);
+      console::Consume(static_cast<std::size_t>(wordEnd - begin));
       current = UpperChar(console::ReadChar());
     }
   };
@@ -122,19 +119,20 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
   auto ReadRemainingWords = [&](LetterSet& set) {
     bool wordGoesOn = false;  // at the start the space that ended the word in set was read
     for (;;) {
-      auto run = console::Buffered();
+      auto run = console::BufferedThrough(FullStop);
       if (run.empty()) {
         current = EndOfInput;
         return;
       }
       const unsigned char* begin = run.data();
       const unsigned char* end = begin + run.size();
-      const unsigned char* stop = FindByte(begin, end, FullStop);
+      const unsigned char* stop = end[-1] == FullStop ? end - 1 : end;
       const unsigned char* wordEnd = TrimByte(begin, stop, Space);
       if (wordEnd != begin) {
-        const unsigned char* wordBegin = AfterLastByte(begin, wordEnd, Space);
+        ByteSet read{};
+        const unsigned char* wordBegin = MarkBytesAfterLast(read, begin, wordEnd, Space);
         if (wordBegin != begin || !wordGoesOn) ClearSet(set);
-        AddRun(set, wordBegin, wordEnd);
+        AddUpperCased(set, read);
         wordGoesOn = wordEnd == stop;
       } else if (stop != begin) {
         wordGoesOn = false;

@@ -13,10 +13,16 @@ namespace {
 using text::ByteSet;
 
 constexpr unsigned char Sought = ' ';
+constexpr unsigned char Other = 0xE0;  // a second sought byte, for the scans that look for either of two
 
 // The plain loops.
 const unsigned char* PlainFind(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   while (begin != end && *begin != c) ++begin;
+  return begin;
+}
+const unsigned char* PlainFindEither(const unsigned char* begin, const unsigned char* end, unsigned char a,
+                                     unsigned char b) {
+  while (begin != end && *begin != a && *begin != b) ++begin;
   return begin;
 }
 const unsigned char* PlainSkip(const unsigned char* begin, const unsigned char* end, unsigned char c) {
@@ -63,6 +69,8 @@ TEST(ScanTest, EachScanIsItsPlainLoopAtEveryLengthAndAlignment) {
         SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", " << soughtPercent
                                         << "% sought");
         ASSERT_EQ(text::FindByte(begin, end, Sought), PlainFind(begin, end, Sought));
+        ASSERT_EQ(text::FindEitherByte(begin, end, Sought, Other), PlainFindEither(begin, end, Sought, Other));
+        ASSERT_EQ(text::FindEitherByte(begin, end, Other, Sought), PlainFindEither(begin, end, Other, Sought));
         ASSERT_EQ(text::SkipByte(begin, end, Sought), PlainSkip(begin, end, Sought));
         ASSERT_EQ(text::AfterLastByte(begin, end, Sought), PlainAfterLast(begin, end, Sought));
         ASSERT_EQ(text::TrimByte(begin, end, Sought), PlainTrim(begin, end, Sought));
@@ -74,39 +82,49 @@ TEST(ScanTest, EachScanIsItsPlainLoopAtEveryLengthAndAlignment) {
 TEST(ScanTest, EmptyRunsWithNullEndsAreEmpty) {
   const unsigned char* none = nullptr;
   EXPECT_EQ(text::FindByte(none, none, Sought), none);
+  EXPECT_EQ(text::FindEitherByte(none, none, Sought, Other), none);
   EXPECT_EQ(text::SkipByte(none, none, Sought), none);
   EXPECT_EQ(text::AfterLastByte(none, none, Sought), none);
   EXPECT_EQ(text::TrimByte(none, none, Sought), none);
   ByteSet seen{};
-  text::MarkBytes(seen, none, none);
+  EXPECT_EQ(text::MarkBytesUntil(seen, none, none, Sought), none);
+  EXPECT_EQ(text::MarkBytesAfterLast(seen, none, none, Sought), none);
   EXPECT_EQ(seen, ByteSet{});
 }
 
-// Marking starts from sets already holding some bytes, and runs whose bytes
+// Marking starts from sets already holding some bytes, over runs whose bytes
 // come from a few values (mostly present at once) or from all 256 (new bytes
-// in every block), at every length up to some blocks and every alignment.
-TEST(ScanTest, MarkingIsThePlainLoopWithAndWithoutVectors) {
+// in every block), with the stop byte rare, common or absent.
+TEST(ScanTest, MarkingIsThePlainLoop) {
   std::mt19937 random(866);
   for (int alphabet : {1, 3, 40, 256}) {
     for (std::size_t length = 0; length <= 300; ++length) {
       for (std::size_t offset = 0; offset < 64; offset += 7) {
         std::vector<unsigned char> buffer(64 + length);
-        unsigned char base = static_cast<unsigned char>(random());
+        auto base = static_cast<unsigned char>(random());
         for (auto& byte : buffer) byte = static_cast<unsigned char>(base + random() % alphabet);
         const unsigned char* begin = buffer.data() + offset;
         const unsigned char* end = begin + length;
         ByteSet start{};
         for (int i = 0; i < 8; ++i) start[random() % 256] = true;
+        // A stop byte from the run itself, so that it is met early or late, or one that is not in it.
+        unsigned char stop = length > 0 && random() % 3 ? begin[random() % length] : static_cast<unsigned char>(base - 1);
+        SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", alphabet " << alphabet
+                                        << ", stop " << int{stop});
 
         ByteSet expected = start;
-        for (const unsigned char* at = begin; at != end; ++at) expected[*at] = true;
+        const unsigned char* until = begin;
+        for (; until != end && *until != stop; ++until) expected[*until] = true;
         ByteSet marked = start;
-        text::MarkBytes(marked, begin, end);
-        ByteSet portable = start;
-        text::detail::MarkBytesPortably(portable, begin, end);
-        SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", alphabet " << alphabet);
+        ASSERT_EQ(text::MarkBytesUntil(marked, begin, end, stop), until);
         ASSERT_EQ(marked, expected);
-        ASSERT_EQ(portable, expected);
+
+        expected = start;
+        const unsigned char* after = end;
+        for (; after != begin && after[-1] != stop; --after) expected[after[-1]] = true;
+        marked = start;
+        ASSERT_EQ(text::MarkBytesAfterLast(marked, begin, end, stop), after);
+        ASSERT_EQ(marked, expected);
       }
     }
   }
@@ -114,14 +132,19 @@ TEST(ScanTest, MarkingIsThePlainLoopWithAndWithoutVectors) {
 
 // A long run that meets its new bytes one at a time, far apart: each block
 // holding one must be marked, and the blocks after it tested against the
-// grown set.
+// grown set, in both directions.
 TEST(ScanTest, MarkingFindsEachNewByteOfALongRun) {
   std::vector<unsigned char> run(256 * 97, 'a');
-  for (int b = 0; b < 256; ++b) run[static_cast<std::size_t>(b) * 97 + b % 61] = static_cast<unsigned char>(b);
-  ByteSet seen{};
-  text::MarkBytes(seen, run.data(), run.data() + run.size());
+  for (int b = 0; b < 256; ++b)
+    if (b != ' ') run[static_cast<std::size_t>(b) * 97 + b % 61] = static_cast<unsigned char>(b);
   ByteSet all;
   all.fill(true);
+  all[' '] = false;
+  ByteSet seen{};
+  EXPECT_EQ(text::MarkBytesUntil(seen, run.data(), run.data() + run.size(), ' '), run.data() + run.size());
+  EXPECT_EQ(seen, all);
+  seen = {};
+  EXPECT_EQ(text::MarkBytesAfterLast(seen, run.data(), run.data() + run.size(), ' '), run.data());
   EXPECT_EQ(seen, all);
 }
 

@@ -2,90 +2,123 @@
 
 #include <bit>
 
-// SSE2 is part of every x86-64 processor; AVX2 is asked of the processor at
-// run time, and compiled for only where the compiler takes a per-function
-// target.
-#if defined(__x86_64__) || defined(_M_X64)
-#include <emmintrin.h>
-#define TEXT_SSE2 1
-#endif
+// Each scan has two forms: the plain loop that is its contract, and one that
+// compares 32 bytes at a time with AVX2 instructions, taken where the
+// processor has them. The vector form is compiled only where the compiler
+// can target AVX2 for a single function (GCC and Clang on x86-64), so the
+// rest of the program still runs on any x86-64 processor.
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #include <immintrin.h>
-#define TEXT_VECTOR_MARKING 1
+#define TEXT_AVX2 1
 #endif
 
 namespace text {
 
-#ifdef TEXT_SSE2
 namespace {
 
-// Bit i set when byte i of the 16 at from is c.
-unsigned Matches(const unsigned char* from, __m128i c) {
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), c)));
+const unsigned char* PlainFindEither(const unsigned char* begin, const unsigned char* end, unsigned char a,
+                                     unsigned char b) {
+  while (begin != end && *begin != a && *begin != b) ++begin;
+  return begin;
 }
 
-constexpr unsigned All16 = 0xFFFF;
-
-}  // namespace
-
-const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  const __m128i all = _mm_set1_epi8(static_cast<char>(c));
-  while (end - begin >= 64 && (Matches(begin, all) & Matches(begin + 16, all) & Matches(begin + 32, all) &
-                               Matches(begin + 48, all)) == All16)
-    begin += 64;
-  for (; end - begin >= 16; begin += 16)
-    if (unsigned others = ~Matches(begin, all) & All16) return begin + std::countr_zero(others);
+const unsigned char* PlainSkip(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   while (begin != end && *begin == c) ++begin;
   return begin;
 }
 
-const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  const __m128i all = _mm_set1_epi8(static_cast<char>(c));
-  while (end - begin >= 64 && (Matches(end - 16, all) | Matches(end - 32, all) | Matches(end - 48, all) |
-                               Matches(end - 64, all)) == 0)
-    end -= 64;
-  for (; end - begin >= 16; end -= 16)
-    if (unsigned found = Matches(end - 16, all)) return end - 16 + std::bit_width(found);
+const unsigned char* PlainAfterLast(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   while (end != begin && end[-1] != c) --end;
   return end;
 }
 
-const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  const __m128i all = _mm_set1_epi8(static_cast<char>(c));
-  while (end - begin >= 64 && (Matches(end - 16, all) & Matches(end - 32, all) & Matches(end - 48, all) &
-                               Matches(end - 64, all)) == All16)
-    end -= 64;
-  for (; end - begin >= 16; end -= 16)
-    if (unsigned others = ~Matches(end - 16, all) & All16) return end - 16 + std::bit_width(others);
+const unsigned char* PlainTrim(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   while (end != begin && end[-1] == c) --end;
   return end;
 }
-#else
-const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  while (begin != end && *begin == c) ++begin;
+
+const unsigned char* PlainMarkUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                    unsigned char stop) {
+  for (; begin != end && *begin != stop; ++begin) seen[*begin] = true;
   return begin;
 }
 
-const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  while (end != begin && end[-1] != c) --end;
+const unsigned char* PlainMarkAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                        unsigned char stop) {
+  for (; end != begin && end[-1] != stop; --end) seen[end[-1]] = true;
   return end;
 }
 
-const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  while (end != begin && end[-1] == c) --end;
-  return end;
-}
-#endif
+#ifdef TEXT_AVX2
+#define AVX2 __attribute__((target("avx2")))
 
-void detail::MarkBytesPortably(ByteSet& seen, const unsigned char* begin, const unsigned char* end) {
-  for (; begin != end; ++begin) seen[*begin] = true;
+bool HasAvx2() {
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return has;
 }
 
-#ifdef TEXT_VECTOR_MARKING
-namespace {
+AVX2 inline __m256i Load(const unsigned char* from) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+}
 
-// seen as a bitmap that vpshufb can index: a byte b is present when bit
+// Bit i set when byte i of the 32 at from is c.
+AVX2 inline unsigned Matches(const unsigned char* from, __m256i c) {
+  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(Load(from), c)));
+}
+
+constexpr unsigned All32 = 0xFFFFFFFFu;
+
+// The loops below take 128 bytes a step while nothing is found, then find
+// the place within 32, and leave what is left to the plain loop.
+
+AVX2 const unsigned char* VectorFindEither(const unsigned char* begin, const unsigned char* end, unsigned char a,
+                                           unsigned char b) {
+  const __m256i allA = _mm256_set1_epi8(static_cast<char>(a));
+  const __m256i allB = _mm256_set1_epi8(static_cast<char>(b));
+  auto either = [allA, allB](const unsigned char* from) AVX2 {
+    const __m256i bytes = Load(from);
+    return static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, allA), _mm256_cmpeq_epi8(bytes, allB))));
+  };
+  while (end - begin >= 128 && (either(begin) | either(begin + 32) | either(begin + 64) | either(begin + 96)) == 0)
+    begin += 128;
+  for (; end - begin >= 32; begin += 32)
+    if (unsigned found = either(begin)) return begin + std::countr_zero(found);
+  return PlainFindEither(begin, end, a, b);
+}
+
+AVX2 const unsigned char* VectorSkip(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
+  while (end - begin >= 128 && (Matches(begin, all) & Matches(begin + 32, all) & Matches(begin + 64, all) &
+                                Matches(begin + 96, all)) == All32)
+    begin += 128;
+  for (; end - begin >= 32; begin += 32)
+    if (unsigned others = ~Matches(begin, all)) return begin + std::countr_zero(others);
+  return PlainSkip(begin, end, c);
+}
+
+// Backwards, bit_width gives the place just after the highest bit set.
+AVX2 const unsigned char* VectorAfterLast(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
+  while (end - begin >= 128 && (Matches(end - 32, all) | Matches(end - 64, all) | Matches(end - 96, all) |
+                                Matches(end - 128, all)) == 0)
+    end -= 128;
+  for (; end - begin >= 32; end -= 32)
+    if (unsigned found = Matches(end - 32, all)) return end - 32 + std::bit_width(found);
+  return PlainAfterLast(begin, end, c);
+}
+
+AVX2 const unsigned char* VectorTrim(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
+  while (end - begin >= 128 && (Matches(end - 32, all) & Matches(end - 64, all) & Matches(end - 96, all) &
+                                Matches(end - 128, all)) == All32)
+    end -= 128;
+  for (; end - begin >= 32; end -= 32)
+    if (unsigned others = ~Matches(end - 32, all)) return end - 32 + std::bit_width(others);
+  return PlainTrim(begin, end, c);
+}
+
+// A byte set as a bitmap that vpshufb can index: byte b is present when bit
 // (b >> 4) & 7 of row b & 15 is set, in the low rows for b < 128 and in the
 // high rows for the rest. Each table is repeated in both 16-byte lanes,
 // since vpshufb looks up within a lane.
@@ -95,20 +128,15 @@ struct Bitmap {
 
   void Add(unsigned char b) {
     unsigned char* rows = b < 128 ? low : high;
-    unsigned char bit = static_cast<unsigned char>(1u << ((b >> 4) & 7));
+    auto bit = static_cast<unsigned char>(1u << ((b >> 4) & 7));
     rows[b & 15] |= bit;
     rows[16 + (b & 15)] |= bit;
   }
 };
 
-__attribute__((target("avx2"))) inline __m256i Load(const unsigned char* table) {
-  return _mm256_load_si256(reinterpret_cast<const __m256i*>(table));
-}
-
 // All bits set when every one of the 32 bytes at from is in the bitmap.
-__attribute__((target("avx2"))) inline unsigned Present(const unsigned char* from, __m256i low, __m256i high,
-                                                        __m256i bits) {
-  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+AVX2 inline unsigned Present(const unsigned char* from, __m256i low, __m256i high, __m256i bits) {
+  const __m256i bytes = Load(from);
   const __m256i nibbles = _mm256_set1_epi8(15);
   const __m256i column = _mm256_and_si256(bytes, nibbles);
   const __m256i row = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibbles);
@@ -118,44 +146,105 @@ __attribute__((target("avx2"))) inline unsigned Present(const unsigned char* fro
   return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(rows, bit), bit)));
 }
 
-__attribute__((target("avx2"))) void MarkBytesByVectors(ByteSet& seen, const unsigned char* begin,
-                                                         const unsigned char* end) {
+// Marks a byte in seen and in the bitmap, if new; false for the stop byte.
+inline bool MarkInBoth(ByteSet& seen, Bitmap& bitmap, unsigned char b, unsigned char stop) {
+  if (b == stop) return false;
+  if (!seen[b]) {
+    seen[b] = true;
+    bitmap.Add(b);
+  }
+  return true;
+}
+
+Bitmap BitmapOf(const ByteSet& seen) {
   Bitmap bitmap;
   for (int b = 0; b < 256; ++b)
     if (seen[b]) bitmap.Add(static_cast<unsigned char>(b));
+  return bitmap;
+}
+
+// The vector forms of the marking scans pass over 64 bytes at a time while
+// all are present and none is the stop byte, and mark a block byte by byte
+// otherwise.
+struct Marking {
   const __m256i bits = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,  //
                                         1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-  __m256i low = Load(bitmap.low);
-  __m256i high = Load(bitmap.high);
-  while (end - begin >= 64) {
-    if ((Present(begin, low, high, bits) & Present(begin + 32, low, high, bits)) != 0xFFFFFFFFu) {
-      for (const unsigned char* b = begin; b != begin + 64; ++b) {
-        if (!seen[*b]) {
-          seen[*b] = true;
-          bitmap.Add(*b);
-        }
-      }
-      low = Load(bitmap.low);
-      high = Load(bitmap.high);
-    }
-    begin += 64;
+  Bitmap bitmap;
+  __m256i low, high, stop;
+
+  AVX2 Marking(const ByteSet& seen, unsigned char stopByte)
+      : bitmap(BitmapOf(seen)), stop(_mm256_set1_epi8(static_cast<char>(stopByte))) {
+    Reload();
   }
-  detail::MarkBytesPortably(seen, begin, end);
+  AVX2 void Reload() {
+    low = _mm256_load_si256(reinterpret_cast<const __m256i*>(bitmap.low));
+    high = _mm256_load_si256(reinterpret_cast<const __m256i*>(bitmap.high));
+  }
+  // Whether the 64 bytes at from may be passed over.
+  AVX2 bool Known(const unsigned char* from) const {
+    return (Present(from, low, high, bits) & Present(from + 32, low, high, bits)) == All32 &&
+           (Matches(from, stop) | Matches(from + 32, stop)) == 0;
+  }
+};
+
+AVX2 const unsigned char* VectorMarkUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                          unsigned char stop) {
+  Marking marking(seen, stop);
+  for (; end - begin >= 64; begin += 64) {
+    if (marking.Known(begin)) continue;
+    for (int i = 0; i < 64; ++i)
+      if (!MarkInBoth(seen, marking.bitmap, begin[i], stop)) return begin + i;
+    marking.Reload();
+  }
+  return PlainMarkUntil(seen, begin, end, stop);
 }
 
-bool HasAvx2() {
-  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  return has;
+AVX2 const unsigned char* VectorMarkAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                              unsigned char stop) {
+  Marking marking(seen, stop);
+  for (; end - begin >= 64; end -= 64) {
+    if (marking.Known(end - 64)) continue;
+    for (int i = 1; i <= 64; ++i)
+      if (!MarkInBoth(seen, marking.bitmap, end[-i], stop)) return end - i + 1;
+    marking.Reload();
+  }
+  return PlainMarkAfterLast(seen, begin, end, stop);
 }
+#endif
 
 }  // namespace
+
+#ifdef TEXT_AVX2
+#define TEXT_VECTOR_OR_PLAIN(vector, plain) return HasAvx2() ? vector : plain
+#else
+#define TEXT_VECTOR_OR_PLAIN(vector, plain) return plain
 #endif
 
-void MarkBytes(ByteSet& seen, const unsigned char* begin, const unsigned char* end) {
-#ifdef TEXT_VECTOR_MARKING
-  if (HasAvx2()) return MarkBytesByVectors(seen, begin, end);
-#endif
-  detail::MarkBytesPortably(seen, begin, end);
+const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
+                                    unsigned char b) {
+  TEXT_VECTOR_OR_PLAIN(VectorFindEither(begin, end, a, b), PlainFindEither(begin, end, a, b));
+}
+
+const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  TEXT_VECTOR_OR_PLAIN(VectorSkip(begin, end, c), PlainSkip(begin, end, c));
+}
+
+const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  TEXT_VECTOR_OR_PLAIN(VectorAfterLast(begin, end, c), PlainAfterLast(begin, end, c));
+}
+
+const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  TEXT_VECTOR_OR_PLAIN(VectorTrim(begin, end, c), PlainTrim(begin, end, c));
+}
+
+const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                   unsigned char stop) {
+  TEXT_VECTOR_OR_PLAIN(VectorMarkUntil(seen, begin, end, stop), PlainMarkUntil(seen, begin, end, stop));
+}
+
+const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                       unsigned char stop) {
+  TEXT_VECTOR_OR_PLAIN(VectorMarkAfterLast(seen, begin, end, stop), PlainMarkAfterLast(seen, begin, end, stop));
 }
 
 }  // namespace text

@@ -27,20 +27,26 @@ void Start(const char* programName);
 void UseMemory(std::string_view input, std::string& output, std::size_t readSize = 1 << 16);
 
 namespace detail {
+// The unread input that is known to hold no byte 26 runs from Next to Checked.
 extern const unsigned char* Next;
-extern const unsigned char* End;
+extern const unsigned char* Checked;
 unsigned char ReadCharSlow();
 }  // namespace detail
 
 // The next byte of input, or EndOfInput at end of input.
 inline unsigned char ReadChar() {
-  return detail::Next != detail::End ? *detail::Next++ : detail::ReadCharSlow();
+  return detail::Next != detail::Checked ? *detail::Next++ : detail::ReadCharSlow();
 }
 
-// The input already read but not yet consumed, refilled first when there is
-// none. Empty only at end of input. Never holds the byte 26.
+// Input already read but not yet consumed, refilled first when there is
+// none: at least one byte, and empty only at end of input. Never holds the
+// byte 26.
 std::span<const unsigned char> Buffered();
-// Marks the first count bytes of Buffered() as read.
+// As Buffered(), but up to and including the first c in the input already
+// read, if that holds one, found in the same pass that looks for byte 26: so
+// it ends with c exactly when c was found.
+std::span<const unsigned char> BufferedThrough(unsigned char c);
+// Marks the first count bytes of the last Buffered() or BufferedThrough() as read.
 inline void Consume(std::size_t count) { detail::Next += count; }
 
 // Reads and discards input through the next line feed, or to end of input.

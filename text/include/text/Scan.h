@@ -2,9 +2,8 @@
 // any length. Each one's contract is the plain loop of one byte a step that
 // its first comment line gives; the tests hold each to that loop at every
 // run length and alignment. An empty run may have null ends. Where the
-// processor has vector instructions, the scans other than FindByte (which is
-// the C library's memchr) test 16 or 32 bytes a step; elsewhere they are
-// that plain loop.
+// processor has AVX2, the scans other than FindByte (which is the C
+// library's memchr) test 32 bytes a step; elsewhere they are that plain loop.
 #pragma once
 
 #include <array>
@@ -22,6 +21,10 @@ inline const unsigned char* FindByte(const unsigned char* begin, const unsigned 
   return found ? found : end;
 }
 
+// The first byte that is a or b, or end.
+const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
+                                    unsigned char b);
+
 // The first byte that is not c, or end.
 const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
 
@@ -32,16 +35,20 @@ const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned ch
 // run without its trailing c's.
 const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
 
-// Sets seen[b] for every byte b of the run; leaves the other flags as they
-// are. Most bytes of a long run are already in seen, so where the processor
-// allows, 64 bytes at a time are tested for "all already present", and only
-// a block holding a new byte, which happens at most 256 times a call, is
-// marked one byte at a time.
-void MarkBytes(ByteSet& seen, const unsigned char* begin, const unsigned char* end);
+// Sets seen[b] for every byte b of the run before its first stop byte, and
+// gives that stop byte, or end. The other flags stay as they are.
+const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                   unsigned char stop);
 
-namespace detail {
-// MarkBytes without vector instructions: what runs where they are missing.
-void MarkBytesPortably(ByteSet& seen, const unsigned char* begin, const unsigned char* end);
-}  // namespace detail
+// Sets seen[b] for every byte b of the run after its last stop byte, and
+// gives the place just after that stop byte, or begin. The other flags stay
+// as they are.
+const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                        unsigned char stop);
+
+// With AVX2, both pass over 64 bytes at a time while those are all already in
+// seen (as most bytes of a long word are) and none is the stop byte; a block
+// holding a new byte, which happens at most 256 times a call, or the stop, is
+// taken byte by byte.
 
 }  // namespace text
