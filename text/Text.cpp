@@ -1,42 +1,36 @@
 #include "text/Text.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
 
+#include "Memory.h"
+
 namespace text {
 
 Text::Text(Text&& other) noexcept
-    : bytes_(std::exchange(other.bytes_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
+    : block_(std::exchange(other.block_, memory::Block())), size_(std::exchange(other.size_, 0)) {}
 
 Text& Text::operator=(Text&& other) noexcept {
   if (this != &other) {
-    std::free(bytes_);
-    bytes_ = std::exchange(other.bytes_, nullptr);
+    memory::Release(block_);
+    block_ = std::exchange(other.block_, memory::Block());
     size_ = std::exchange(other.size_, 0);
-    capacity_ = std::exchange(other.capacity_, 0);
   }
   return *this;
 }
 
-Text::~Text() { std::free(bytes_); }
+Text::~Text() { memory::Release(block_); }
 
 void Text::Append(const unsigned char* bytes, std::size_t count) {
   if (count == 0) return;
-  if (count > capacity_ - size_) {
+  if (count > block_.capacity - size_) {
     if (count > static_cast<std::size_t>(-1) / 2 - size_) throw std::bad_alloc();
     std::size_t needed = size_ + count;
-    std::size_t grown = capacity_ < 64 ? 64 : capacity_ + capacity_ / 2;
-    std::size_t capacity = grown > needed ? grown : needed;
-    void* moved = std::realloc(bytes_, capacity);
-    if (!moved) throw std::bad_alloc();
-    bytes_ = static_cast<char*>(moved);
-    capacity_ = capacity;
+    std::size_t grown = block_.capacity < 64 ? 64 : block_.capacity + block_.capacity / 2;
+    memory::Grow(block_, size_, grown > needed ? grown : needed);
   }
-  std::memcpy(bytes_ + size_, bytes, count);
+  std::memcpy(block_.bytes + size_, bytes, count);
   size_ += count;
 }
 
@@ -47,16 +41,12 @@ void Text::TakeFrom(Text& source) {
   constexpr std::size_t CopiedSize = 1 << 18;
   if (source.size_ <= CopiedSize) {
     *this = Text();
-    Append(reinterpret_cast<const unsigned char*>(source.bytes_), source.size_);
+    Append(reinterpret_cast<const unsigned char*>(source.block_.bytes), source.size_);
     source.Clear();
     return;
   }
   *this = std::move(source);
-  // Shrinking gives the unused pages back; should it fail, they stay, unused.
-  if (void* cut = std::realloc(bytes_, size_)) {
-    bytes_ = static_cast<char*>(cut);
-    capacity_ = size_;
-  }
+  memory::Shrink(block_, size_);
 }
 
 }  // namespace text

@@ -1,13 +1,23 @@
 // A growable byte text for texts that may be far larger than memory is
-// comfortable with. It grows by realloc, which moves a large block by
-// remapping its pages rather than copying them, so a text never needs twice
-// its size while it grows, as std::string does at each doubling.
+// comfortable with. It grows by half its size at a time in memory that the
+// platform gives it: where the platform can move a large block by remapping
+// its pages rather than copying them, a text never needs twice its size
+// while it grows, as std::string does at each doubling.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 namespace text {
+
+namespace memory {
+// The memory a text lives in, which the platform's own file gives and takes.
+struct Block {
+  char* bytes = nullptr;
+  std::size_t capacity = 0;
+  bool mapped = false;  // taken from the system's pages rather than the C heap
+};
+}  // namespace memory
 
 class Text {
  public:
@@ -28,12 +38,11 @@ class Text {
   // text that is gone.
   void TakeFrom(Text& source);
 
-  std::string_view View() const { return {bytes_, size_}; }
+  std::string_view View() const { return {block_.bytes, size_}; }
 
  private:
-  char* bytes_ = nullptr;
+  memory::Block block_;
   std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
 };
 
 }  // namespace text
