@@ -25,8 +25,7 @@ bool Answered(int argc, char** argv, const char* programName, std::string_view u
     return true;
   }
   std::string unknown = help || version ? argv[2] : argv[1];
-  std::string message =
-      "unknown argument \"" + unknown + "\"; \"" + programName + " --help\" tells what it takes";
+  std::string message = "unknown argument \"" + unknown + "\"; \"" + programName + " --help\" tells what it takes";
   console::Fail(message.c_str(), 2);
 }
 

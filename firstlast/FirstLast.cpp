@@ -18,13 +18,9 @@ bool FirstPending2;
 
 namespace {
 
-unsigned char Current;
-
 void Append(Text& text, const unsigned char* begin, const unsigned char* end) {
   text.Append(begin, static_cast<std::size_t>(end - begin));
 }
-
-void TakeSegment(Text& word) { word.TakeFrom(Segment); }
 
 }  // namespace
 
@@ -33,24 +29,25 @@ void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, T
   console::WriteText(label);
   console::WriteText(PromptEnd);
   console::EndLine();
-  Current = 0;
+  // The segment loop, "read up to the next space or the full stop; a space
+  // ends the first word while it is pending; the full stop ends the last
+  // word", on whole blocks. In a block up to the full stop (or the block's
+  // end), the first space ends the first word while that is pending, and
+  // only what follows the last space can still become the last word: the
+  // segments in between are never copied. Between blocks, Segment holds the
+  // segment that is still open, the one after the last space read.
   Segment.Clear();
-  // A buffered block is taken whole: its first space ends the first word while
-  // that is pending, and its last space before the full stop starts the
-  // segment that may be the last word. Segments in between are never copied.
-  while (!EndsSentence(Current)) {
+  for (bool sentenceEnded = false; !sentenceEnded;) {
     auto run = console::BufferedThrough(FullStop);
-    if (run.empty()) {
-      Current = EndOfInput;
-      break;
-    }
+    if (run.empty()) break;  // the end of input ends the sentence
     const unsigned char* next = run.data();
     const unsigned char* end = next + run.size();
-    const unsigned char* stop = end[-1] == FullStop ? end - 1 : end;
+    sentenceEnded = end[-1] == FullStop;
+    const unsigned char* stop = sentenceEnded ? end - 1 : end;
     if (firstPending) {
       if (const unsigned char* space = FindByte(next, stop, Space); space != stop) {
         Append(Segment, next, space);
-        TakeSegment(firstWord);
+        firstWord.TakeFrom(Segment);
         firstPending = false;
         next = space + 1;
       }
@@ -58,11 +55,10 @@ void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, T
     const unsigned char* segmentBegin = AfterLastByte(next, stop, Space);
     if (segmentBegin != next) Segment.Clear();
     Append(Segment, segmentBegin, stop);
-    console::Consume(static_cast<std::size_t>(stop - run.data()));
-    if (stop != end) Current = console::ReadChar();
+    console::Consume(run.size());
   }
   // With no full stop to strip, the segment that the end of input cut short is the last word.
-  TakeSegment(lastWord);
+  lastWord.TakeFrom(Segment);
   console::SkipLine();
 }
 

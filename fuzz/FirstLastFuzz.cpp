@@ -4,8 +4,8 @@
 
 #include "FirstLast.h"
 #include "FuzzCheck.h"
-#include "support/Reference.h"
 #include "support/Encoding.h"
+#include "support/Reference.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "FuzzCheck.h"
 #include "LetterSets.h"
-#include "support/Reference.h"
 #include "support/Encoding.h"
+#include "support/Reference.h"
 
 namespace {
 

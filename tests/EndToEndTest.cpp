@@ -5,8 +5,8 @@
 #include <tuple>
 #include <vector>
 
-#include "support/Process.h"
 #include "support/Encoding.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -45,6 +45,7 @@ TEST_P(LetterSetsRun, WritesTheReport) {
   ExpectRun(LetterSets, Cp1251(GetParam().input), LetterSetsOutput(GetParam().report));
 }
 
+// clang-format off
 const RunCase LetterSetsCases[] = {
     {"Example", "Мама мыла раму.\r\nПапа ел кашу.\r\n\r\n", "Для первых слов: { А, }\r\nДля последних слов: { К, М, Р, Ш, }\r\n"},
     {"SameSentenceTwice", "Мама мыла раму.\r\nМама мыла раму.\r\n\r\n", "Для первых слов: { А, М, }\r\nДля последних слов: { }\r\n"},
@@ -63,6 +64,7 @@ const RunCase LetterSetsCases[] = {
     {"EmptyInput", "", "Для первых слов: { }\r\nДля последних слов: { }\r\n"},
     {"Byte26EndsTheInput", "Мама мыла\x1Aраму.\r\nПапа ел кашу.\r\n", "Для первых слов: { }\r\nДля последних слов: { А, Л, М, Ы, }\r\n"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, LetterSetsRun, testing::ValuesIn(LetterSetsCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -73,6 +75,7 @@ TEST_P(FirstLastRun, WritesTheReport) {
   ExpectRun(FirstLast, Cp1251(GetParam().input), FirstLastOutput(GetParam().report));
 }
 
+// clang-format off
 const RunCase FirstLastCases[] = {
     {"Example", "Мама мыла раму.\r\nПапа ел кашу.\r\n\r\n", "Мама_раму_Папа_кашу_\r\n"},
     {"OneWordSentences", "Мама.\r\nПапа.\r\n\r\n", "_Мама__Папа_\r\n"},
@@ -88,6 +91,7 @@ const RunCase FirstLastCases[] = {
     {"EmptyInput", "", "____\r\n"},
     {"Byte26EndsTheInput", "Мама мыла\x1Aраму.\r\nПапа ел кашу.\r\n", "Мама_мыла___\r\n"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirstLastRun, testing::ValuesIn(FirstLastCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -132,6 +136,7 @@ TEST_P(CommandLine, IsAnsweredWithoutARun) {
   }
 }
 
+// clang-format off
 const ArgumentCase ArgumentCases[] = {
     {"Help", {"--help"}, "Использование: PROGRAM [--help | --version]\r\n", "", 0},
     {"ShortHelp", {"-h"}, "Использование: PROGRAM [--help | --version]\r\n", "", 0},
@@ -142,6 +147,7 @@ const ArgumentCase ArgumentCases[] = {
     {"UnknownArgument", {"-x"}, "", "unknown argument \"-x\"; \"PROGRAM --help\" tells what it takes", 2},
     {"ArgumentAfterHelp", {"--help", "x"}, "", "unknown argument \"x\"; \"PROGRAM --help\" tells what it takes", 2},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
                          testing::Combine(testing::Values(LetterSets, FirstLast), testing::ValuesIn(ArgumentCases)),
@@ -152,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
 TEST(CommandLineHelp, SaysWhatTheProgramDoesInBothLanguages) {
   for (const std::string& program : {LetterSets, FirstLast}) {
     std::string help = Utf8(RunProgram({.program = program, .arguments = {"--help"}}).output);
-    for (const char* part : {"Затем ждёт ещё одного нажатия Enter.", "Каналы и файлы несут", "Код выхода: 0",
-                             "Usage: ", "waits for one more Enter", "Pipes and files carry", "Exit status: 0",
-                             "iconv -f UTF-8 -t CP1251"})
+    for (const char* part :
+         {"Затем ждёт ещё одного нажатия Enter.", "Каналы и файлы несут", "Код выхода: 0",
+          "Usage: ", "waits for one more Enter", "Pipes and files carry", "Exit status: 0", "iconv -f UTF-8 -t CP1251"})
       EXPECT_NE(help.find(part), std::string::npos) << part << " missing from\n" << help;
   }
 }

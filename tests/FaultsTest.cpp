@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "support/Encoding.h"
 #include "support/Process.h"
 #include "support/Reference.h"
 #include "support/Sanitizer.h"
-#include "support/Encoding.h"
 
 namespace {
 
@@ -93,6 +93,7 @@ const std::string Sentences = Cp1251("Мама мыла раму.\r\nПапа е
 
 const std::string LimitedFile = testing::TempDir() + "limited_output_" + std::to_string(::getpid());
 
+// clang-format off
 const FailureCase FailureCases[] = {
     {"OutputFileSizeLimitReached",
      {.input = Sentences, .outputKind = OutputKind::Path, .outputPath = LimitedFile, .fileSizeLimit = 1},
@@ -108,6 +109,7 @@ const FailureCase FailureCases[] = {
      "I/O error 21 (Is a directory) reading standard input", true},
     {"InputClosed", {.inputKind = InputKind::Closed}, "I/O error 9 (Bad file descriptor) reading standard input", true},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailingRun,
                          testing::Combine(testing::Values(LetterSets, FirstLast), testing::ValuesIn(FailureCases)),
@@ -126,8 +128,10 @@ TEST_P(InputStream, NonBlockingInputIsWaitedOn) {
 }
 
 TEST_P(InputStream, SilentInputIsWaitedOnWithoutSpinning) {
-  Outcome outcome = RunProgram(
-      {.program = GetParam(), .inputKind = InputKind::BytesThenSilence, .input = Cp1251("Мама мыла"), .timeoutSeconds = 1});
+  Outcome outcome = RunProgram({.program = GetParam(),
+                                .inputKind = InputKind::BytesThenSilence,
+                                .input = Cp1251("Мама мыла"),
+                                .timeoutSeconds = 1});
   EXPECT_TRUE(outcome.timedOut);
   EXPECT_LT(outcome.cpuSeconds, 0.2);
 }

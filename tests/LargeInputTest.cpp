@@ -1,17 +1,16 @@
 // Sentences of 100 MiB through both programs: the reports stay exact, and
 // memory stays within what each program must keep.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "support/Encoding.h"
 #include "support/Process.h"
 #include "support/Reference.h"
 #include "support/Sanitizer.h"
-#include "support/Encoding.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "LetterSets.h"
+#include "support/Encoding.h"
 #include "support/Memory.h"
 #include "support/RandomRuns.h"
 #include "support/Reference.h"
-#include "support/Encoding.h"
 
 namespace {
 
@@ -20,16 +20,16 @@ std::string Members(const LetterSet& set) {
 
 struct SentenceCase {
   const char* name;
-  const char* input;       // UTF-8
-  const char* firstWord;   // the set's members, UTF-8, in byte order
+  const char* input;      // UTF-8
+  const char* firstWord;  // the set's members, UTF-8, in byte order
   const char* lastWord;
 };
 
 void PrintTo(const SentenceCase& sentence, std::ostream* out) { *out << sentence.name; }
 
-class ReadSentenceTest : public testing::TestWithParam<std::tuple<SentenceCase, std::size_t>> {};
+class LetterSetsSentence : public testing::TestWithParam<std::tuple<SentenceCase, std::size_t>> {};
 
-TEST_P(ReadSentenceTest, FillsFirstAndLastWordSets) {
+TEST_P(LetterSetsSentence, FillsFirstAndLastWordSets) {
   const auto& [sentence, readSize] = GetParam();
   std::string input = Cp1251(sentence.input) + Cp1251("Хвост.\r\n");
   std::string output;
@@ -46,6 +46,7 @@ TEST_P(ReadSentenceTest, FillsFirstAndLastWordSets) {
   EXPECT_EQ(output, Cp1251("Введите 1e предложение:\r\n"));
 }
 
+// clang-format off
 const SentenceCase SentenceCases[] = {
     {"ThreeWords", "Мама мыла раму.\r\n", "АМ", "АМРУ"},
     {"CaseIgnored", "мама мыла РАМУ.\r\n", "АМ", "АМРУ"},
@@ -65,12 +66,13 @@ const SentenceCase SentenceCases[] = {
     {"OtherCyrillicLetters", "ђѓљњќћџ ўіґєјѕїµ.\r\n", "ЂЃЉЊЌЋЏ", "ЎЈҐЄЇІµЅ"},
     {"LatinAndDigits", "abc1 XyZ9.\r\n", "1ABC", "9XYZ"},
 };
+// clang-format on
 
-std::string SentenceName(const testing::TestParamInfo<ReadSentenceTest::ParamType>& info) {
+std::string SentenceName(const testing::TestParamInfo<LetterSetsSentence::ParamType>& info) {
   return std::string(std::get<0>(info.param).name) + "_ReadBy" + std::to_string(std::get<1>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sentences, ReadSentenceTest,
+INSTANTIATE_TEST_SUITE_P(Sentences, LetterSetsSentence,
                          testing::Combine(testing::ValuesIn(SentenceCases), testing::Values(1, 2, 5, 1 << 16)),
                          SentenceName);
 

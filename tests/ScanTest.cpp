@@ -108,7 +108,8 @@ TEST(ScanTest, MarkingIsThePlainLoop) {
         ByteSet start{};
         for (int i = 0; i < 8; ++i) start[random() % 256] = true;
         // A stop byte from the run itself, so that it is met early or late, or one that is not in it.
-        unsigned char stop = length > 0 && random() % 3 ? begin[random() % length] : static_cast<unsigned char>(base - 1);
+        unsigned char stop =
+            length > 0 && random() % 3 ? begin[random() % length] : static_cast<unsigned char>(base - 1);
         SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", alphabet " << alphabet
                                         << ", stop " << int{stop});
 

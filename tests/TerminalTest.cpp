@@ -43,6 +43,7 @@ TEST_P(TerminalSession, ShowsEachPromptBeforeWaitingAndTheReport) {
   EXPECT_EQ(terminal.ExitStatus(), 0);
 }
 
+// clang-format off
 const Session Sessions[] = {
     {"LetterSetsExample",
      LETTERSETS_PATH,
@@ -74,6 +75,7 @@ const Session Sessions[] = {
      {{"Введите 1е предложение:\r", "a b\xD0\x04\x04"}},
      "a_b?___"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Sessions, TerminalSession, testing::ValuesIn(Sessions),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -109,10 +111,10 @@ TEST_P(TerminalCharset, IsSpokenInAndKeepsLineEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TerminalCharset,
-                         testing::Values(CharsetCase{"KOI8-R", "\xF7\xD7\xC5\xC4\xC9\xD4\xC5 1\xC5 ", "\xED\xC1\xCD\xC1",
-                                                     "\xCD\xD9\xCC\xC1", "\xD2\xC1\xCD\xD5"},
-                                         CharsetCase{"CP1251", "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 1\xE5 ", "\xCC\xE0\xEC\xE0",
-                                                     "\xEC\xFB\xEB\xE0", "\xF0\xE0\xEC\xF3"}),
+                         testing::Values(CharsetCase{"KOI8-R", "\xF7\xD7\xC5\xC4\xC9\xD4\xC5 1\xC5 ",
+                                                     "\xED\xC1\xCD\xC1", "\xCD\xD9\xCC\xC1", "\xD2\xC1\xCD\xD5"},
+                                         CharsetCase{"CP1251", "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 1\xE5 ",
+                                                     "\xCC\xE0\xEC\xE0", "\xEC\xFB\xEB\xE0", "\xF0\xE0\xEC\xF3"}),
                          [](const auto& info) {
                            std::string name = info.param.charset;
                            name.erase(name.find('-') == std::string::npos ? name.size() : name.find('-'), 1);

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "support/Process.h"
 #include "support/Encoding.h"
+#include "support/Process.h"
 
 namespace {
 

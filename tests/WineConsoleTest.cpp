@@ -45,6 +45,7 @@ void PrintTo(const ConsoleCase& run, std::ostream* out) { *out << run.name; }
 // A typed line longer than one console transfer of 16 KiB.
 const std::string LongWord(20000, 'x');
 
+// clang-format off
 const ConsoleCase Cases[] = {
     {"LetterSetsExample",
      "LETTERSETS_EXE",
@@ -95,6 +96,7 @@ const ConsoleCase Cases[] = {
      {{"Введите 1е предложение:", "a " + LongWord + " b.\r"}, {"Введите 2е предложение:", "c d.\r"}, {"a_b_c_d_", "\r"}},
      "\na_b_c_d_\n"},
 };
+// clang-format on
 
 class WineConsole : public testing::TestWithParam<ConsoleCase> {};
 

@@ -100,8 +100,8 @@ AVX2 const unsigned char* VectorSkip(const unsigned char* begin, const unsigned 
 // Backwards, bit_width gives the place just after the highest bit set.
 AVX2 const unsigned char* VectorAfterLast(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
-  while (end - begin >= 128 && (Matches(end - 32, all) | Matches(end - 64, all) | Matches(end - 96, all) |
-                                Matches(end - 128, all)) == 0)
+  while (end - begin >= 128 &&
+         (Matches(end - 32, all) | Matches(end - 64, all) | Matches(end - 96, all) | Matches(end - 128, all)) == 0)
     end -= 128;
   for (; end - begin >= 32; end -= 32)
     if (unsigned found = Matches(end - 32, all)) return end - 32 + std::bit_width(found);
@@ -110,8 +110,8 @@ AVX2 const unsigned char* VectorAfterLast(const unsigned char* begin, const unsi
 
 AVX2 const unsigned char* VectorTrim(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
-  while (end - begin >= 128 && (Matches(end - 32, all) & Matches(end - 64, all) & Matches(end - 96, all) &
-                                Matches(end - 128, all)) == All32)
+  while (end - begin >= 128 &&
+         (Matches(end - 32, all) & Matches(end - 64, all) & Matches(end - 96, all) & Matches(end - 128, all)) == All32)
     end -= 128;
   for (; end - begin >= 32; end -= 32)
     if (unsigned others = ~Matches(end - 32, all)) return end - 32 + std::bit_width(others);
@@ -238,12 +238,12 @@ const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* e
 }
 
 const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
-                                   unsigned char stop) {
+                                    unsigned char stop) {
   TEXT_VECTOR_OR_PLAIN(VectorMarkUntil(seen, begin, end, stop), PlainMarkUntil(seen, begin, end, stop));
 }
 
 const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
-                                       unsigned char stop) {
+                                        unsigned char stop) {
   TEXT_VECTOR_OR_PLAIN(VectorMarkAfterLast(seen, begin, end, stop), PlainMarkAfterLast(seen, begin, end, stop));
 }
 

@@ -2,6 +2,8 @@
 // where standard input or output is a terminal, text is converted at that edge
 // between Windows-1251 and the character set of the user's locale. Pipes and
 // files carry the program's Windows-1251 bytes untouched.
+#include "../Platform.h"
+
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -17,7 +19,6 @@
 #include <cstring>
 #include <string>
 
-#include "../Platform.h"
 #include "text/Characters.h"
 
 namespace console::platform {

@@ -3,13 +3,13 @@
 // standard handles.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
+#include "../Platform.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
-
-#include "../Platform.h"
 
 namespace console::platform {
 
@@ -105,8 +105,10 @@ void DescribeError(int error, char* text, std::size_t size) {
   int written = length == 0 ? 0
                             : WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, message, static_cast<int>(length), text,
                                                   static_cast<int>(size - 1), "?", nullptr);
-  if (written <= 0) std::snprintf(text, size, "no message");
-  else text[written] = '\0';
+  if (written <= 0)
+    std::snprintf(text, size, "no message");
+  else
+    text[written] = '\0';
 }
 
 void ExitReporting(const char* report, int exitStatus) {

@@ -13,12 +13,12 @@ struct Launch {
   std::string program;
   std::vector<std::string> arguments;
   InputKind inputKind = InputKind::Bytes;
-  std::string input;       // the bytes, or the path
+  std::string input;  // the bytes, or the path
   OutputKind outputKind = OutputKind::Pipe;
   std::string outputPath;  // for OutputKind::Path
   bool closeError = false;
   bool nonBlockingInput = false;
-  std::size_t addressSpaceLimit = 0;  // bytes; 0 for none
+  std::size_t addressSpaceLimit = 0;         // bytes; 0 for none
   std::optional<std::size_t> fileSizeLimit;  // bytes
   double timeoutSeconds = 20;
 };
@@ -30,7 +30,6 @@ struct Outcome {
   int signal = 0;
   bool timedOut = false;
   double cpuSeconds = 0;
-  long peakMemoryKiB = 0;
 };
 
 Outcome RunProgram(const Launch& launch);

@@ -31,7 +31,11 @@ unsigned char Upper(unsigned char c) {
     case 0xB8: return 0xA8;
     case 0x90: return 0x80;
     case 0x83: return 0x81;
-    case 0x9A: case 0x9C: case 0x9D: case 0x9E: case 0x9F: return c - 0x10;
+    case 0x9A:
+    case 0x9C:
+    case 0x9D:
+    case 0x9E:
+    case 0x9F: return c - 0x10;
     case 0xA2: return 0xA1;
     case 0xB3: return 0xB2;
     case 0xB4: return 0xA5;
@@ -50,7 +54,8 @@ void ReadSentence(Input& in, std::string& out, const std::string& label, Set& fi
   unsigned char current = 0;
   auto next = [&] { current = Upper(static_cast<unsigned char>(in.Read())); };
   auto nextNonSpace = [&] {
-    do next(); while (current == ' ');
+    do next();
+    while (current == ' ');
   };
   auto collect = [&](Set& set) {
     set.fill(false);

@@ -1,6 +1,6 @@
-// The two programs' runs written out byte by byte, step for step as the
-// programs are specified, without the buffered runs that make them fast: what
-// the programs must write for an input, to test them against.
+// The two programs' runs written as plain loops that read one byte at a
+// time, step for step, without the block scans that make the programs fast:
+// what the programs must write for an input, to test them against.
 #pragma once
 
 #include <string>

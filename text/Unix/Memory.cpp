@@ -5,6 +5,8 @@
 // for every 2 MiB it fills rather than one for every 4 KiB, which is most of
 // the cost of filling fresh memory; and it moves, when it grows, by having
 // its pages remapped rather than copied.
+#include "../Memory.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,8 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-#include "../Memory.h"
 
 namespace text::memory {
 

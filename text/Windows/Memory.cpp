@@ -1,8 +1,8 @@
 // Texts on Windows live in the C runtime's heap.
+#include "../Memory.h"
+
 #include <cstdlib>
 #include <new>
-
-#include "../Memory.h"
 
 namespace text::memory {
 

@@ -34,9 +34,7 @@ unsigned char ReadCharSlow();
 }  // namespace detail
 
 // The next byte of input, or EndOfInput at end of input.
-inline unsigned char ReadChar() {
-  return detail::Next != detail::Checked ? *detail::Next++ : detail::ReadCharSlow();
-}
+inline unsigned char ReadChar() { return detail::Next != detail::Checked ? *detail::Next++ : detail::ReadCharSlow(); }
 
 // Input already read but not yet consumed, refilled first when there is
 // none: at least one byte, and empty only at end of input. Never holds the

@@ -1,3 +1,5 @@
+#include "../Process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,8 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "../Process.h"
 
 namespace {
 
@@ -116,8 +116,10 @@ Outcome RunProgram(const Launch& launch) {
       if (!fds[i].revents) continue;
       if (fds[i].fd == inFd) {
         ssize_t n = ::write(inFd, launch.input.data() + written, launch.input.size() - written);
-        if (n > 0) written += static_cast<std::size_t>(n);
-        else if (n < 0 && errno == EPIPE) written = launch.input.size();  // the program stopped reading
+        if (n > 0)
+          written += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EPIPE)
+          written = launch.input.size();  // the program stopped reading
       } else if (fds[i].fd == outFd) {
         Drain(outFd, outcome.output);
       } else {
@@ -143,7 +145,6 @@ Outcome RunProgram(const Launch& launch) {
   if (inFd >= 0) ::close(inFd);
   outcome.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  outcome.peakMemoryKiB = usage.ru_maxrss;
   if (WIFEXITED(status)) outcome.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
   return outcome;

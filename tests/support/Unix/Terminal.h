@@ -23,7 +23,9 @@ class Terminal {
   // Reads what the program writes until done() holds, for at most seconds.
   bool ReadUntil(const std::function<bool()>& done, double seconds = 10);
   // Reads until the raw output holds text.
-  bool Shows(const std::string& text) { return ReadUntil([&] { return output.find(text) != std::string::npos; }); }
+  bool Shows(const std::string& text) {
+    return ReadUntil([&] { return output.find(text) != std::string::npos; });
+  }
   // Whether the program has taken the terminal out of line mode.
   bool LineModeOff() const;
   void Type(const std::string& keys);

@@ -3,20 +3,24 @@
 // enter. A terminal under Wine cannot type Ctrl+Z: Wine's console drops it.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// After windows.h, which it needs.
 #include <tlhelp32.h>
 
 #include <cstring>
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
-  DWORD program = 0;
+  // The first process of that name whose console can be joined: others of
+  // the name may run on pipes, with no console.
+  bool attached = false;
+  if (!FreeConsole()) return 3;
   HANDLE processes = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   PROCESSENTRY32 entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32First(processes, &entry); more; more = Process32Next(processes, &entry))
-    if (_stricmp(entry.szExeFile, argv[1]) == 0) program = entry.th32ProcessID;
+  for (BOOL more = Process32First(processes, &entry); more && !attached; more = Process32Next(processes, &entry))
+    attached = _stricmp(entry.szExeFile, argv[1]) == 0 && AttachConsole(entry.th32ProcessID);
   CloseHandle(processes);
-  if (program == 0 || !FreeConsole() || !AttachConsole(program)) return 3;
+  if (!attached) return 3;
   HANDLE input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, 0, nullptr);
   if (input == INVALID_HANDLE_VALUE) return 4;

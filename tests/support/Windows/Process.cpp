@@ -1,12 +1,12 @@
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
+#include "../Process.h"
+
 #include <windows.h>
 
 #include <stdexcept>
 #include <string>
 #include <thread>
-
-#include "../Process.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ Outcome RunProgram(const Launch& launch) {
   Outcome outcome;
   std::thread writer([&] {
     DWORD written = 0;
-    if (!launch.input.empty()) WriteFile(inWrite, launch.input.data(), static_cast<DWORD>(launch.input.size()), &written, nullptr);
+    if (!launch.input.empty())
+      WriteFile(inWrite, launch.input.data(), static_cast<DWORD>(launch.input.size()), &written, nullptr);
     CloseHandle(inWrite);
   });
   std::thread outReader([&] {

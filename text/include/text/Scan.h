@@ -38,7 +38,7 @@ const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* e
 // Sets seen[b] for every byte b of the run before its first stop byte, and
 // gives that stop byte, or end. The other flags stay as they are.
 const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
-                                   unsigned char stop);
+                                    unsigned char stop);
 
 // Sets seen[b] for every byte b of the run after its last stop byte, and
 // gives the place just after that stop byte, or begin. The other flags stay
