@@ -44,15 +44,19 @@ void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, T
     const unsigned char* end = next + run.size();
     sentenceEnded = end[-1] == FullStop;
     const unsigned char* stop = sentenceEnded ? end - 1 : end;
+    // A block with no space in it only makes the open segment longer.
+    const unsigned char* segmentBegin = next;
     if (firstPending) {
       if (const unsigned char* space = FindByte(next, stop, Space); space != stop) {
         Append(Segment, next, space);
         firstWord.TakeFrom(Segment);
         firstPending = false;
         next = space + 1;
+        segmentBegin = AfterLastByte(next, stop, Space);
       }
+    } else {
+      segmentBegin = AfterLastByte(next, stop, Space);
     }
-    const unsigned char* segmentBegin = AfterLastByte(next, stop, Space);
     if (segmentBegin != next) Segment.Clear();
     Append(Segment, segmentBegin, stop);
     console::Consume(run.size());

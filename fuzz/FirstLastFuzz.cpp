@@ -6,6 +6,7 @@
 #include "FuzzCheck.h"
 #include "support/Encoding.h"
 #include "support/Reference.h"
+#include "text/Scan.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(separators >= 4);
   FUZZ_CHECK(RunOnMemory(RunFirstLast, input, 1 + size % 7) == output);
+  // Nor on whether the scans use vector instructions.
+  text::detail::VectorsAllowed = false;
+  FUZZ_CHECK(RunOnMemory(RunFirstLast, input, 1 << 16) == output);
+  text::detail::VectorsAllowed = true;
   FUZZ_CHECK(ReferenceFirstLast(input) == output);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "LetterSets.h"
 #include "support/Encoding.h"
 #include "support/Reference.h"
+#include "text/Scan.h"
 
 namespace {
 
@@ -42,6 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(end == output.size());
   // Nothing depends on where the input's reads happen to split it.
   FUZZ_CHECK(RunOnMemory(RunLetterSets, input, 1 + size % 7) == output);
+  // Nor on whether the scans use vector instructions.
+  text::detail::VectorsAllowed = false;
+  FUZZ_CHECK(RunOnMemory(RunLetterSets, input, 1 << 16) == output);
+  text::detail::VectorsAllowed = true;
   FUZZ_CHECK(ReferenceLetterSets(input) == output);
   return 0;
 }

@@ -57,7 +57,18 @@ std::vector<unsigned char> RandomRun(std::mt19937& random, std::size_t length, i
   return run;
 }
 
-TEST(ScanTest, EachScanIsItsPlainLoopAtEveryLengthAndAlignment) {
+// Each test runs twice: with the vector forms, where the processor has them,
+// and with the plain forms that run where it does not.
+class Scans : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { text::detail::VectorsAllowed = GetParam(); }
+  void TearDown() override { text::detail::VectorsAllowed = true; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, Scans, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Vectors" : "Plain"; });
+
+TEST_P(Scans, EachScanIsItsPlainLoopAtEveryLengthAndAlignment) {
   std::mt19937 random(1251);
   constexpr std::size_t Alignments = 64;
   for (int soughtPercent : {0, 2, 50, 98, 100}) {
@@ -79,7 +90,7 @@ TEST(ScanTest, EachScanIsItsPlainLoopAtEveryLengthAndAlignment) {
   }
 }
 
-TEST(ScanTest, EmptyRunsWithNullEndsAreEmpty) {
+TEST_P(Scans, EmptyRunsWithNullEndsAreEmpty) {
   const unsigned char* none = nullptr;
   EXPECT_EQ(text::FindByte(none, none, Sought), none);
   EXPECT_EQ(text::FindEitherByte(none, none, Sought, Other), none);
@@ -95,7 +106,7 @@ TEST(ScanTest, EmptyRunsWithNullEndsAreEmpty) {
 // Marking starts from sets already holding some bytes, over runs whose bytes
 // come from a few values (mostly present at once) or from all 256 (new bytes
 // in every block), with the stop byte rare, common or absent.
-TEST(ScanTest, MarkingIsThePlainLoop) {
+TEST_P(Scans, MarkingIsThePlainLoop) {
   std::mt19937 random(866);
   for (int alphabet : {1, 3, 40, 256}) {
     for (std::size_t length = 0; length <= 300; ++length) {
@@ -134,7 +145,7 @@ TEST(ScanTest, MarkingIsThePlainLoop) {
 // A long run that meets its new bytes one at a time, far apart: each block
 // holding one must be marked, and the blocks after it tested against the
 // grown set, in both directions.
-TEST(ScanTest, MarkingFindsEachNewByteOfALongRun) {
+TEST_P(Scans, MarkingFindsEachNewByteOfALongRun) {
   std::vector<unsigned char> run(256 * 97, 'a');
   for (int b = 0; b < 256; ++b)
     if (b != ' ') run[static_cast<std::size_t>(b) * 97 + b % 61] = static_cast<unsigned char>(b);

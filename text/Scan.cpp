@@ -214,8 +214,10 @@ AVX2 const unsigned char* VectorMarkAfterLast(ByteSet& seen, const unsigned char
 
 }  // namespace
 
+bool detail::VectorsAllowed = true;
+
 #ifdef TEXT_AVX2
-#define TEXT_VECTOR_OR_PLAIN(vector, plain) return HasAvx2() ? vector : plain
+#define TEXT_VECTOR_OR_PLAIN(vector, plain) return detail::VectorsAllowed && HasAvx2() ? vector : plain
 #else
 #define TEXT_VECTOR_OR_PLAIN(vector, plain) return plain
 #endif

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "Memory.h"
+#include "text/Scan.h"
 
 inline void ExpectReferenceRunsOnRandomInput(void (*run)(), std::string (*reference)(std::string_view),
                                              const std::string& alphabet, unsigned seed) {
@@ -25,7 +26,16 @@ inline void ExpectReferenceRunsOnRandomInput(void (*run)(), std::string (*refere
       input += pick < alphabet.size() ? alphabet[pick] : pick % 2 ? ' ' : 'w';
     }
     std::size_t readSize = 1 + random() % (inVectors ? 300 : 9);
-    ASSERT_EQ(RunOnMemory(run, input, readSize), reference(input))
+    std::string expected = reference(input);
+    ASSERT_EQ(RunOnMemory(run, input, readSize), expected)
         << "input " << testing::PrintToString(input) << " read by " << readSize;
+    if (inVectors) {
+      // The scans' plain forms, which run where the processor lacks AVX2.
+      text::detail::VectorsAllowed = false;
+      std::string plain = RunOnMemory(run, input, readSize);
+      text::detail::VectorsAllowed = true;
+      ASSERT_EQ(plain, expected) << "with plain scans: input " << testing::PrintToString(input) << " read by "
+                                 << readSize;
+    }
   }
 }

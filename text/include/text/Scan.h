@@ -51,4 +51,10 @@ const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begi
 // holding a new byte, which happens at most 256 times a call, or the stop, is
 // taken byte by byte.
 
+namespace detail {
+// True unless a test turns it off to try the plain forms on a processor that
+// has AVX2.
+extern bool VectorsAllowed;
+}  // namespace detail
+
 }  // namespace text
