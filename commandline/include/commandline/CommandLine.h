@@ -1,16 +1,31 @@
-// The arguments every console program answers. The programs take none for
-// their run; these are answered in its place, with nothing read.
+// The arguments every console program answers, and the frame of the
+// programs' main. The programs take no arguments for their run; these are
+// answered in its place, with nothing read.
 #pragma once
 
 #include <string_view>
 
 namespace commandline {
 
+// What a program does, for its usage text: a few lines in Russian and the
+// same in English, each line ended by CR LF, in Windows-1251. The usage text
+// adds what both programs share: how they are called, terminals and pipes,
+// and the exit statuses.
+struct About {
+  std::string_view russian;
+  std::string_view english;
+};
+
 // With no arguments, false: the run goes on. --help (or -h, and /? on
-// Windows) writes usage, --version the program's name and version, and each
-// gives true: the program then ends with status 0. Any other argument is
-// reported on standard error and ends the program with status 2. Call after
-// console::Start.
-bool Answered(int argc, char** argv, const char* programName, std::string_view usage);
+// Windows) writes the usage text, --version the program's name and version,
+// and each gives true: the program then ends with status 0. Any other
+// argument is reported on standard error and ends the program with status 2.
+// Call after console::Start.
+bool Answered(int argc, char** argv, const char* programName, const About& about);
+
+// The whole of a program's main: starts the console, answers the command
+// line or else runs run (lack of memory reported as a failure), writes out
+// what is buffered, and gives the exit status.
+int Main(int argc, char** argv, const char* programName, const About& about, void (*run)());
 
 }  // namespace commandline
