@@ -18,8 +18,8 @@ bool FirstPending2;
 
 namespace {
 
-void Append(Text& text, const unsigned char* begin, const unsigned char* end) {
-  text.Append(begin, static_cast<std::size_t>(end - begin));
+std::size_t Length(const unsigned char* begin, const unsigned char* end) {
+  return static_cast<std::size_t>(end - begin);
 }
 
 }  // namespace
@@ -44,21 +44,28 @@ void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, T
     const unsigned char* end = next + run.size();
     sentenceEnded = end[-1] == FullStop;
     const unsigned char* stop = sentenceEnded ? end - 1 : end;
-    // A block with no space in it only makes the open segment longer.
-    const unsigned char* segmentBegin = next;
+    // The block's bytes are copied into Segment's room in the same pass that
+    // looks for the space; what turns out not to be the open segment is
+    // left there unused.
     if (firstPending) {
-      if (const unsigned char* space = FindByte(next, stop, Space); space != stop) {
-        Append(Segment, next, space);
+      const unsigned char* space = CopyUntilByte(Segment.Room(Length(next, stop)), next, stop, Space);
+      Segment.Extend(Length(next, space));
+      if (space != stop) {
         firstWord.TakeFrom(Segment);
         firstPending = false;
         next = space + 1;
-        segmentBegin = AfterLastByte(next, stop, Space);
+      } else {
+        next = stop;
       }
-    } else {
-      segmentBegin = AfterLastByte(next, stop, Space);
     }
-    if (segmentBegin != next) Segment.Clear();
-    Append(Segment, segmentBegin, stop);
+    unsigned char* roomEnd = Segment.Room(Length(next, stop)) + Length(next, stop);
+    const unsigned char* segmentBegin = CopyAfterLastByte(roomEnd, next, stop, Space);
+    if (segmentBegin == next) {
+      Segment.Extend(Length(next, stop));  // no space: the open segment goes on
+    } else {
+      Segment.Clear();
+      Segment.Append(roomEnd - Length(segmentBegin, stop), Length(segmentBegin, stop));
+    }
     console::Consume(run.size());
   }
   // With no full stop to strip, the segment that the end of input cut short is the last word.

@@ -3,6 +3,7 @@
 // every alignment of the run's start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -90,6 +91,36 @@ TEST_P(Scans, EachScanIsItsPlainLoopAtEveryLengthAndAlignment) {
   }
 }
 
+// The copying scans copy what their plain loops copy, to the same place,
+// and write nothing else: the rest of the destination keeps its guard bytes.
+TEST_P(Scans, CopyingIsThePlainLoopAndWritesNothingElse) {
+  std::mt19937 random(1252);
+  constexpr unsigned char Guard = 0xCC;
+  for (int soughtPercent : {0, 2, 50}) {
+    for (std::size_t length = 0; length <= 200; ++length) {
+      for (std::size_t offset = 0; offset < 64; offset += 5) {
+        std::vector<unsigned char> buffer = RandomRun(random, 64 + length, soughtPercent);
+        const unsigned char* begin = buffer.data() + offset;
+        const unsigned char* end = begin + length;
+        SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", " << soughtPercent
+                                        << "% sought");
+        const unsigned char* until = PlainFind(begin, end, Sought);
+        std::vector<unsigned char> expected(length + 64, Guard), copied(length + 64, Guard);
+        std::copy(begin, until, expected.begin() + 32);
+        ASSERT_EQ(text::CopyUntilByte(copied.data() + 32, begin, end, Sought), until);
+        ASSERT_EQ(copied, expected);
+
+        const unsigned char* after = PlainAfterLast(begin, end, Sought);
+        std::fill(expected.begin(), expected.end(), Guard);
+        std::fill(copied.begin(), copied.end(), Guard);
+        std::copy(after, end, expected.begin() + 32 + static_cast<std::ptrdiff_t>(length - (end - after)));
+        ASSERT_EQ(text::CopyAfterLastByte(copied.data() + 32 + length, begin, end, Sought), after);
+        ASSERT_EQ(copied, expected);
+      }
+    }
+  }
+}
+
 TEST_P(Scans, EmptyRunsWithNullEndsAreEmpty) {
   const unsigned char* none = nullptr;
   EXPECT_EQ(text::FindByte(none, none, Sought), none);
@@ -97,6 +128,8 @@ TEST_P(Scans, EmptyRunsWithNullEndsAreEmpty) {
   EXPECT_EQ(text::SkipByte(none, none, Sought), none);
   EXPECT_EQ(text::AfterLastByte(none, none, Sought), none);
   EXPECT_EQ(text::TrimByte(none, none, Sought), none);
+  EXPECT_EQ(text::CopyUntilByte(nullptr, none, none, Sought), none);
+  EXPECT_EQ(text::CopyAfterLastByte(nullptr, none, none, Sought), none);
   ByteSet seen{};
   EXPECT_EQ(text::MarkBytesUntil(seen, none, none, Sought), none);
   EXPECT_EQ(text::MarkBytesAfterLast(seen, none, none, Sought), none);

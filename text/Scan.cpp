@@ -37,6 +37,18 @@ const unsigned char* PlainTrim(const unsigned char* begin, const unsigned char* 
   return end;
 }
 
+const unsigned char* PlainCopyUntil(unsigned char* to, const unsigned char* begin, const unsigned char* end,
+                                    unsigned char c) {
+  for (; begin != end && *begin != c; ++begin) *to++ = *begin;
+  return begin;
+}
+
+const unsigned char* PlainCopyAfterLast(unsigned char* toEnd, const unsigned char* begin, const unsigned char* end,
+                                        unsigned char c) {
+  for (; end != begin && end[-1] != c; --end) *--toEnd = end[-1];
+  return end;
+}
+
 const unsigned char* PlainMarkUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
                                     unsigned char stop) {
   for (; begin != end && *begin != stop; ++begin) seen[*begin] = true;
@@ -116,6 +128,31 @@ AVX2 const unsigned char* VectorTrim(const unsigned char* begin, const unsigned 
   for (; end - begin >= 32; end -= 32)
     if (unsigned others = ~Matches(end - 32, all)) return end - 32 + std::bit_width(others);
   return PlainTrim(begin, end, c);
+}
+
+// The copying scans store each 32 bytes that hold no c as they go, and the
+// bytes before (or after) the c by the plain loop, so that nothing is
+// written outside what they copy.
+AVX2 const unsigned char* VectorCopyUntil(unsigned char* to, const unsigned char* begin, const unsigned char* end,
+                                          unsigned char c) {
+  const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
+  for (; end - begin >= 32; begin += 32, to += 32) {
+    const __m256i bytes = Load(begin);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, all)) != 0) break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), bytes);
+  }
+  return PlainCopyUntil(to, begin, end, c);
+}
+
+AVX2 const unsigned char* VectorCopyAfterLast(unsigned char* toEnd, const unsigned char* begin,
+                                              const unsigned char* end, unsigned char c) {
+  const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
+  for (; end - begin >= 32; end -= 32, toEnd -= 32) {
+    const __m256i bytes = Load(end - 32);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, all)) != 0) break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(toEnd - 32), bytes);
+  }
+  return PlainCopyAfterLast(toEnd, begin, end, c);
 }
 
 // A byte set as a bitmap that vpshufb can index: byte b is present when bit
@@ -237,6 +274,16 @@ const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned ch
 
 const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   TEXT_VECTOR_OR_PLAIN(VectorTrim(begin, end, c), PlainTrim(begin, end, c));
+}
+
+const unsigned char* CopyUntilByte(unsigned char* to, const unsigned char* begin, const unsigned char* end,
+                                   unsigned char c) {
+  TEXT_VECTOR_OR_PLAIN(VectorCopyUntil(to, begin, end, c), PlainCopyUntil(to, begin, end, c));
+}
+
+const unsigned char* CopyAfterLastByte(unsigned char* toEnd, const unsigned char* begin, const unsigned char* end,
+                                       unsigned char c) {
+  TEXT_VECTOR_OR_PLAIN(VectorCopyAfterLast(toEnd, begin, end, c), PlainCopyAfterLast(toEnd, begin, end, c));
 }
 
 const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,

@@ -22,15 +22,19 @@ Text& Text::operator=(Text&& other) noexcept {
 
 Text::~Text() { memory::Release(block_); }
 
-void Text::Append(const unsigned char* bytes, std::size_t count) {
-  if (count == 0) return;
+unsigned char* Text::Room(std::size_t count) {
   if (count > block_.capacity - size_) {
     if (count > static_cast<std::size_t>(-1) / 2 - size_) throw std::bad_alloc();
     std::size_t needed = size_ + count;
     std::size_t grown = block_.capacity < 64 ? 64 : block_.capacity + block_.capacity / 2;
     memory::Grow(block_, size_, grown > needed ? grown : needed);
   }
-  std::memcpy(block_.bytes + size_, bytes, count);
+  return reinterpret_cast<unsigned char*>(block_.bytes) + size_;
+}
+
+void Text::Append(const unsigned char* bytes, std::size_t count) {
+  if (count == 0) return;  // an empty text may have no address, which memmove must not get
+  std::memmove(Room(count), bytes, count);
   size_ += count;
 }
 

@@ -20,9 +20,9 @@ namespace text::memory {
 namespace {
 
 constexpr std::size_t HugePage = std::size_t{2} << 20;
-// Below this a text stays in the heap: a few huge pages of its own would
-// hold more memory than it needs.
-constexpr std::size_t MappedSize = 4 * HugePage;
+// Below a huge page a text stays in the heap, where it holds no more memory
+// than it needs.
+constexpr std::size_t MappedSize = HugePage;
 
 std::size_t RoundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
 

@@ -35,6 +35,16 @@ const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned ch
 // run without its trailing c's.
 const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
 
+// Copies the bytes of the run before its first c to to, and gives that c, or
+// end.
+const unsigned char* CopyUntilByte(unsigned char* to, const unsigned char* begin, const unsigned char* end,
+                                   unsigned char c);
+
+// Copies the bytes of the run after its last c so that they end just before
+// toEnd, and gives the place just after that c, or begin.
+const unsigned char* CopyAfterLastByte(unsigned char* toEnd, const unsigned char* begin, const unsigned char* end,
+                                       unsigned char c);
+
 // Sets seen[b] for every byte b of the run before its first stop byte, and
 // gives that stop byte, or end. The other flags stay as they are.
 const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
