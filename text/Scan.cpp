@@ -171,16 +171,15 @@ struct Bitmap {
   }
 };
 
-// All bits set when every one of the 32 bytes at from is in the bitmap.
-AVX2 inline unsigned Present(const unsigned char* from, __m256i low, __m256i high, __m256i bits) {
-  const __m256i bytes = Load(from);
+// All ones in each byte that is in the bitmap, of the 32 at from.
+AVX2 inline __m256i Present(__m256i bytes, __m256i low, __m256i high, __m256i bits) {
   const __m256i nibbles = _mm256_set1_epi8(15);
   const __m256i column = _mm256_and_si256(bytes, nibbles);
   const __m256i row = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibbles);
   // The top bit of each byte picks its half of the bitmap.
   const __m256i rows = _mm256_blendv_epi8(_mm256_shuffle_epi8(low, column), _mm256_shuffle_epi8(high, column), bytes);
   const __m256i bit = _mm256_shuffle_epi8(bits, row);
-  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(rows, bit), bit)));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(rows, bit), bit);
 }
 
 // Marks a byte in seen and in the bitmap, if new; false for the stop byte.
@@ -201,37 +200,48 @@ Bitmap BitmapOf(const ByteSet& seen) {
 }
 
 // The vector forms of the marking scans pass over 64 bytes at a time while
-// all are present and none is the stop byte, and mark a block byte by byte
-// otherwise.
+// all are present and none is the stop byte, with the bitmap held in
+// registers, and mark a block byte by byte otherwise.
 struct Marking {
-  const __m256i bits = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,  //
-                                        1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
   Bitmap bitmap;
-  __m256i low, high, stop;
+  const __m256i bits, stop;
 
   AVX2 Marking(const ByteSet& seen, unsigned char stopByte)
-      : bitmap(BitmapOf(seen)), stop(_mm256_set1_epi8(static_cast<char>(stopByte))) {
-    Reload();
+      : bitmap(BitmapOf(seen)),
+        bits(_mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,  //
+                              1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128)),
+        stop(_mm256_set1_epi8(static_cast<char>(stopByte))) {}
+
+  // Whether the 64 bytes at from are all present and none is the stop byte.
+  AVX2 bool Known(const unsigned char* from, __m256i low, __m256i high) const {
+    const __m256i a = Load(from), b = Load(from + 32);
+    const __m256i stops = _mm256_or_si256(_mm256_cmpeq_epi8(a, stop), _mm256_cmpeq_epi8(b, stop));
+    const __m256i known =
+        _mm256_andnot_si256(stops, _mm256_and_si256(Present(a, low, high, bits), Present(b, low, high, bits)));
+    return static_cast<unsigned>(_mm256_movemask_epi8(known)) == All32;
   }
-  AVX2 void Reload() {
-    low = _mm256_load_si256(reinterpret_cast<const __m256i*>(bitmap.low));
-    high = _mm256_load_si256(reinterpret_cast<const __m256i*>(bitmap.high));
+  AVX2 __m256i Low() const { return _mm256_load_si256(reinterpret_cast<const __m256i*>(bitmap.low)); }
+  AVX2 __m256i High() const { return _mm256_load_si256(reinterpret_cast<const __m256i*>(bitmap.high)); }
+
+  // Passes over the known blocks at the start of [begin, end), or at its end.
+  AVX2 const unsigned char* PassOn(const unsigned char* begin, const unsigned char* end) const {
+    const __m256i low = Low(), high = High();
+    while (end - begin >= 64 && Known(begin, low, high)) begin += 64;
+    return begin;
   }
-  // Whether the 64 bytes at from may be passed over.
-  AVX2 bool Known(const unsigned char* from) const {
-    return (Present(from, low, high, bits) & Present(from + 32, low, high, bits)) == All32 &&
-           (Matches(from, stop) | Matches(from + 32, stop)) == 0;
+  AVX2 const unsigned char* PassBack(const unsigned char* begin, const unsigned char* end) const {
+    const __m256i low = Low(), high = High();
+    while (end - begin >= 64 && Known(end - 64, low, high)) end -= 64;
+    return end;
   }
 };
 
 AVX2 const unsigned char* VectorMarkUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
                                           unsigned char stop) {
   Marking marking(seen, stop);
-  for (; end - begin >= 64; begin += 64) {
-    if (marking.Known(begin)) continue;
+  for (begin = marking.PassOn(begin, end); end - begin >= 64; begin = marking.PassOn(begin + 64, end)) {
     for (int i = 0; i < 64; ++i)
       if (!MarkInBoth(seen, marking.bitmap, begin[i], stop)) return begin + i;
-    marking.Reload();
   }
   return PlainMarkUntil(seen, begin, end, stop);
 }
@@ -239,11 +249,9 @@ AVX2 const unsigned char* VectorMarkUntil(ByteSet& seen, const unsigned char* be
 AVX2 const unsigned char* VectorMarkAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
                                               unsigned char stop) {
   Marking marking(seen, stop);
-  for (; end - begin >= 64; end -= 64) {
-    if (marking.Known(end - 64)) continue;
+  for (end = marking.PassBack(begin, end); end - begin >= 64; end = marking.PassBack(begin, end - 64)) {
     for (int i = 1; i <= 64; ++i)
       if (!MarkInBoth(seen, marking.bitmap, end[-i], stop)) return end - i + 1;
-    marking.Reload();
   }
   return PlainMarkAfterLast(seen, begin, end, stop);
 }
