@@ -4,9 +4,11 @@
 // files carry the program's Windows-1251 bytes untouched.
 #include "../Platform.h"
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -203,6 +205,13 @@ void Start() {
   InputTerminal = ::isatty(STDIN_FILENO) == 1;
   OutputTerminal = ::isatty(STDOUT_FILENO) == 1;
   if (InputTerminal || OutputTerminal) SetUpTerminalEdge(InputTerminal, OutputTerminal);
+#ifdef F_SETPIPE_SZ
+  // Through a pipe of the usual 64 KiB, reader and writer take turns every
+  // 64 KiB; with 1 MiB (the most Linux grants by default) each moves more at
+  // a turn. Where it is refused, the pipe stays as it was.
+  struct stat input {};
+  if (::fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode)) ::fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
+#endif
 }
 
 bool OutputIsInteractive() { return OutputTerminal; }
