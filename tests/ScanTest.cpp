@@ -84,7 +84,6 @@ TEST_P(Scans, EachScanIsItsPlainLoopAtEveryLengthAndAlignment) {
         ASSERT_EQ(text::FindEitherByte(begin, end, Sought, Other), PlainFindEither(begin, end, Sought, Other));
         ASSERT_EQ(text::FindEitherByte(begin, end, Other, Sought), PlainFindEither(begin, end, Other, Sought));
         ASSERT_EQ(text::SkipByte(begin, end, Sought), PlainSkip(begin, end, Sought));
-        ASSERT_EQ(text::AfterLastByte(begin, end, Sought), PlainAfterLast(begin, end, Sought));
         ASSERT_EQ(text::TrimByte(begin, end, Sought), PlainTrim(begin, end, Sought));
       }
     }
@@ -126,7 +125,6 @@ TEST_P(Scans, EmptyRunsWithNullEndsAreEmpty) {
   EXPECT_EQ(text::FindByte(none, none, Sought), none);
   EXPECT_EQ(text::FindEitherByte(none, none, Sought, Other), none);
   EXPECT_EQ(text::SkipByte(none, none, Sought), none);
-  EXPECT_EQ(text::AfterLastByte(none, none, Sought), none);
   EXPECT_EQ(text::TrimByte(none, none, Sought), none);
   EXPECT_EQ(text::CopyUntilByte(nullptr, none, none, Sought), none);
   EXPECT_EQ(text::CopyAfterLastByte(nullptr, none, none, Sought), none);

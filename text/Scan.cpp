@@ -27,11 +27,6 @@ const unsigned char* PlainSkip(const unsigned char* begin, const unsigned char* 
   return begin;
 }
 
-const unsigned char* PlainAfterLast(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  while (end != begin && end[-1] != c) --end;
-  return end;
-}
-
 const unsigned char* PlainTrim(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   while (end != begin && end[-1] == c) --end;
   return end;
@@ -110,16 +105,6 @@ AVX2 const unsigned char* VectorSkip(const unsigned char* begin, const unsigned 
 }
 
 // Backwards, bit_width gives the place just after the highest bit set.
-AVX2 const unsigned char* VectorAfterLast(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
-  while (end - begin >= 128 &&
-         (Matches(end - 32, all) | Matches(end - 64, all) | Matches(end - 96, all) | Matches(end - 128, all)) == 0)
-    end -= 128;
-  for (; end - begin >= 32; end -= 32)
-    if (unsigned found = Matches(end - 32, all)) return end - 32 + std::bit_width(found);
-  return PlainAfterLast(begin, end, c);
-}
-
 AVX2 const unsigned char* VectorTrim(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
   while (end - begin >= 128 &&
@@ -274,10 +259,6 @@ const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned c
 
 const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   TEXT_VECTOR_OR_PLAIN(VectorSkip(begin, end, c), PlainSkip(begin, end, c));
-}
-
-const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  TEXT_VECTOR_OR_PLAIN(VectorAfterLast(begin, end, c), PlainAfterLast(begin, end, c));
 }
 
 const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {

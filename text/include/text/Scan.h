@@ -28,9 +28,6 @@ const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned c
 // The first byte that is not c, or end.
 const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
 
-// Just after the last c in the run, or begin if there is none.
-const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
-
 // Just after the last byte that is not c, or begin if every byte is c: the
 // run without its trailing c's.
 const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
