@@ -34,9 +34,17 @@ bool InputEnded = false;
 bool Interactive = false;
 const char* ProgramName = "";
 
+// The place in the input of the first of the bytes read last, and of the
+// byte the next read begins with.
+const unsigned char* ReadBegin = nullptr;
+std::uint64_t ReadBeginPosition = 0;
+std::uint64_t ReadPosition = 0;
+bool CanReadAgain = false;
+
 // Memory streams, when UseMemory is in force.
 bool OnMemory = false;
 std::string_view MemoryInput;
+std::string_view MemoryInputReadAgain;
 std::string* MemoryOutput = nullptr;
 std::size_t MemoryReadSize = 0;
 
@@ -81,6 +89,20 @@ std::size_t ReadSource(const unsigned char*& from) {
   return count;
 }
 
+std::size_t ReadAgainSource(std::uint64_t position, unsigned char* buffer, std::size_t capacity) {
+  if (!OnMemory) {
+    int error = 0;
+    std::size_t count = platform::ReadAgain(position, buffer, capacity, error);
+    if (error != 0) {
+      FlushBeforeFailure();
+      FailIo(error, "reading standard input again");
+    }
+    return count;
+  }
+  if (position >= MemoryInputReadAgain.size()) return 0;
+  return MemoryInputReadAgain.copy(reinterpret_cast<char*>(buffer), capacity, static_cast<std::size_t>(position));
+}
+
 void WriteSink(const unsigned char* bytes, std::size_t count) {
   if (OnMemory)
     MemoryOutput->append(reinterpret_cast<const char*>(bytes), count);
@@ -121,8 +143,10 @@ bool Refill() {
     InputEnded = true;
     return false;
   }
-  detail::Next = detail::Checked = from;
+  detail::Next = detail::Checked = ReadBegin = from;
   ReadEnd = from + count;
+  ReadBeginPosition = ReadPosition;
+  ReadPosition += count;
   return true;
 }
 
@@ -141,14 +165,20 @@ void Start(const char* programName) {
   ProgramName = programName;
   platform::Start();
   Interactive = platform::OutputIsInteractive();
+  CanReadAgain = platform::InputCanBeReadAgain(ReadPosition);
+  ReadBeginPosition = ReadPosition;
 }
 
-void UseMemory(std::string_view input, std::string& output, std::size_t readSize) {
+void UseMemory(std::string_view input, std::string& output, std::size_t readSize,
+               std::optional<std::string_view> inputReadAgain) {
   OnMemory = true;
   MemoryInput = input;
+  MemoryInputReadAgain = inputReadAgain.value_or(std::string_view());
+  CanReadAgain = inputReadAgain.has_value();
   MemoryOutput = &output;
   MemoryReadSize = std::max<std::size_t>(readSize, 1);
-  detail::Next = detail::Checked = ReadEnd = nullptr;
+  detail::Next = detail::Checked = ReadEnd = ReadBegin = nullptr;
+  ReadBeginPosition = ReadPosition = 0;
   OutputCount = 0;
   InputEnded = false;
   Interactive = false;
@@ -199,6 +229,27 @@ void SkipLine() {
     Consume(run.size());
     if (run.back() == LineFeed) return;
   }
+}
+
+bool InputCanBeReadAgain() { return CanReadAgain; }
+
+std::uint64_t InputPosition() { return ReadBeginPosition + static_cast<std::uint64_t>(detail::Next - ReadBegin); }
+
+// Read straight into the output buffer, a piece at a time.
+void WriteInputAgain(std::uint64_t position, std::uint64_t count) {
+  while (count > 0) {
+    if (OutputCount == OutputCapacity) Flush();
+    std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, OutputCapacity - OutputCount));
+    std::size_t got = ReadAgainSource(position, OutputBuffer + OutputCount, piece);
+    if (got == 0) {
+      FlushBeforeFailure();
+      Report("standard input has grown shorter since it was read", 1);
+    }
+    OutputCount += got;
+    position += got;
+    count -= got;
+  }
+  EndStatement();
 }
 
 void WriteText(std::string_view text) {

@@ -35,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   text::detail::VectorsAllowed = false;
   FUZZ_CHECK(RunOnMemory(RunFirstLast, input, 1 << 16) == output);
   text::detail::VectorsAllowed = true;
+  // Nor on whether its words are kept as copies or read again from the input.
+  LongestCopy = size % 5;
+  FUZZ_CHECK(RunOnMemory(RunFirstLast, input, 1 + size % 11, true) == output);
+  LongestCopy = 1 << 20;
   FUZZ_CHECK(ReferenceFirstLast(input) == output);
   return 0;
 }

@@ -1,12 +1,15 @@
 // The built programs as processes: Windows-1251 bytes in, bytes out, exit status.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "support/Encoding.h"
 #include "support/Process.h"
+#include "support/Reference.h"
 
 namespace {
 
@@ -31,12 +34,42 @@ std::string FirstLastOutput(std::string_view report) {
   return Cp1251("Введите 1е предложение:\r\nВведите 2е предложение:\r\n"s.append(report));
 }
 
-void ExpectRun(const std::string& program, const std::string& input, const std::string& expected) {
-  Outcome outcome = RunProgram({.program = program, .input = input});
+void ExpectNormalRun(const Outcome& outcome, const std::string& expected) {
   EXPECT_FALSE(outcome.timedOut);
-  EXPECT_EQ(outcome.output, expected) << Utf8(outcome.output);
+  EXPECT_TRUE(outcome.output == expected)
+      << Utf8(outcome.output.substr(0, 200)) << " (" << outcome.output.size() << " bytes)";
   EXPECT_EQ(outcome.error, "");
   EXPECT_EQ(outcome.exitStatus, 0);
+}
+
+// A file standing in for standard input while a test runs, which may start
+// reading it at offset, past bytes that belong to nobody.
+// Named after the test, for tests that run at once.
+struct InputFile {
+  std::string path;
+  explicit InputFile(const std::string& bytes) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    path = testing::TempDir() + "input_" + name + ".txt";
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  ~InputFile() { std::remove(path.c_str()); }
+};
+
+// Through a pipe and from a file, which the programs can read again.
+void ExpectRun(const std::string& program, const std::string& input, const std::string& expected) {
+  SCOPED_TRACE("through a pipe");
+  ExpectNormalRun(RunProgram({.program = program, .input = input}), expected);
+  const std::string before = "junk before the input. ";
+  for (std::size_t offset : {std::size_t{0}, before.size()}) {
+    SCOPED_TRACE(testing::Message() << "from a file, at " << offset);
+    InputFile file(before.substr(0, offset) + input);
+    ExpectNormalRun(
+        RunProgram({.program = program, .inputKind = InputKind::Path, .input = file.path, .inputOffset = offset}),
+        expected);
+  }
 }
 
 class LetterSetsRun : public testing::TestWithParam<RunCase> {};
@@ -94,6 +127,39 @@ const RunCase FirstLastCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirstLastRun, testing::ValuesIn(FirstLastCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Words past 1 MiB are read again from a file for the report, and copied
+// from a pipe: the report is the same both ways, for a word just within that
+// length, just past it and well past it, in each of the four places.
+struct LongWordCase {
+  const char* name;
+  std::size_t length;
+  int place;  // 0 to 3: first and last word of sentence 1, then of sentence 2
+};
+
+void PrintTo(const LongWordCase& word, std::ostream* out) { *out << word.name; }
+
+class FirstLastLongWord : public testing::TestWithParam<LongWordCase> {};
+
+TEST_P(FirstLastLongWord, IsWrittenWhole) {
+  std::string words[4] = {"Мама", "раму", "Папа", "кашу"};
+  for (std::string& word : words) word = Cp1251(word);
+  std::string& word = words[GetParam().place];
+  for (std::size_t i = 0; word.size() < GetParam().length; ++i) word += static_cast<char>(0xC0 + i % 64);
+  std::string input = words[0] + " мыла " + words[1] + ".\r\n" + words[2] + " ел " + words[3] + ".\r\n\r\n";
+  ExpectRun(FirstLast, input, ReferenceFirstLast(input));
+}
+
+const LongWordCase LongWordCases[] = {
+    {"FirstWordOfOneMebibyte", 1 << 20, 0},
+    {"FirstWordJustPastOneMebibyte", (1 << 20) + 1, 0},
+    {"LastWordJustPastOneMebibyte", (1 << 20) + 1, 1},
+    {"SecondFirstWordOfThreeMebibytes", 3 << 20, 2},
+    {"SecondLastWordOfThreeMebibytes", 3 << 20, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Words, FirstLastLongWord, testing::ValuesIn(LongWordCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The arguments every console program answers, with no sentence read.

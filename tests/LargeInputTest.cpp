@@ -33,10 +33,18 @@ std::string ShortWords() {
   return text + " last.\r\nx y.\r\n\r\n";
 }
 
-void ExpectRun(const std::string& program, const std::string& input, const std::string& expected, long maxMemoryKiB) {
+// Through a pipe, or with fromFile from a file, which can be read again.
+void ExpectRun(const std::string& program, const std::string& input, const std::string& expected, long maxMemoryKiB,
+               bool fromFile = false) {
   std::string report = testing::TempDir() + "peak_memory_" + std::to_string(::getpid());
-  Outcome outcome =
-      RunProgram({.program = PEAK_MEMORY_PATH, .arguments = {report, program}, .input = input, .timeoutSeconds = 120});
+  std::string inputPath = testing::TempDir() + "large_input_" + std::to_string(::getpid());
+  if (fromFile) std::ofstream(inputPath, std::ios::binary) << input;
+  Outcome outcome = RunProgram({.program = PEAK_MEMORY_PATH,
+                                .arguments = {report, program},
+                                .inputKind = fromFile ? InputKind::Path : InputKind::Bytes,
+                                .input = fromFile ? inputPath : input,
+                                .timeoutSeconds = 120});
+  if (fromFile) std::remove(inputPath.c_str());
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.error, "");
   EXPECT_TRUE(outcome.output == expected) << "the report differs; it has " << outcome.output.size() << " bytes";
@@ -70,6 +78,16 @@ TEST(LargeInputTest, AWordOfOneHundredMebibytes) {
 TEST(LargeInputTest, AWordDroppedInEachSentenceIsHeldOnlyWhileItIsRead) {
   std::string input = "a " + std::string(Size, 'x') + " c.\r\nd " + std::string(Size, 'y') + " e.\r\n\r\n";
   ExpectRun(FIRSTLAST_PATH, input, ReferenceFirstLast(input), 100 * MiB + 16 * MiB);
+}
+
+// A file can be read again: its long words are not kept, only their places,
+// and the report reads them from there. Each word of the four is long here.
+TEST(LargeInputTest, LongWordsOfAFileAreReadAgainRatherThanKept) {
+  std::string word(Size / 4, 'w');
+  std::string input = "a" + word + " b" + word + " c" + word + ".\r\nd" + word + " e" + word + ".\r\n\r\n";
+  ExpectRun(FIRSTLAST_PATH, input, ReferenceFirstLast(input), 16 * MiB, true);
+  std::string oneWord = word + word + word + ".\r\n.\r\n\r\n";
+  ExpectRun(FIRSTLAST_PATH, oneWord, ReferenceFirstLast(oneWord), 16 * MiB, true);
 }
 
 }  // namespace

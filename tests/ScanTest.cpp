@@ -84,37 +84,8 @@ TEST_P(Scans, EachScanIsItsPlainLoopAtEveryLengthAndAlignment) {
         ASSERT_EQ(text::FindEitherByte(begin, end, Sought, Other), PlainFindEither(begin, end, Sought, Other));
         ASSERT_EQ(text::FindEitherByte(begin, end, Other, Sought), PlainFindEither(begin, end, Other, Sought));
         ASSERT_EQ(text::SkipByte(begin, end, Sought), PlainSkip(begin, end, Sought));
+        ASSERT_EQ(text::AfterLastByte(begin, end, Sought), PlainAfterLast(begin, end, Sought));
         ASSERT_EQ(text::TrimByte(begin, end, Sought), PlainTrim(begin, end, Sought));
-      }
-    }
-  }
-}
-
-// The copying scans copy what their plain loops copy, to the same place,
-// and write nothing else: the rest of the destination keeps its guard bytes.
-TEST_P(Scans, CopyingIsThePlainLoopAndWritesNothingElse) {
-  std::mt19937 random(1252);
-  constexpr unsigned char Guard = 0xCC;
-  for (int soughtPercent : {0, 2, 50}) {
-    for (std::size_t length = 0; length <= 200; ++length) {
-      for (std::size_t offset = 0; offset < 64; offset += 5) {
-        std::vector<unsigned char> buffer = RandomRun(random, 64 + length, soughtPercent);
-        const unsigned char* begin = buffer.data() + offset;
-        const unsigned char* end = begin + length;
-        SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", " << soughtPercent
-                                        << "% sought");
-        const unsigned char* until = PlainFind(begin, end, Sought);
-        std::vector<unsigned char> expected(length + 64, Guard), copied(length + 64, Guard);
-        std::copy(begin, until, expected.begin() + 32);
-        ASSERT_EQ(text::CopyUntilByte(copied.data() + 32, begin, end, Sought), until);
-        ASSERT_EQ(copied, expected);
-
-        const unsigned char* after = PlainAfterLast(begin, end, Sought);
-        std::fill(expected.begin(), expected.end(), Guard);
-        std::fill(copied.begin(), copied.end(), Guard);
-        std::copy(after, end, expected.begin() + 32 + static_cast<std::ptrdiff_t>(length - (end - after)));
-        ASSERT_EQ(text::CopyAfterLastByte(copied.data() + 32 + length, begin, end, Sought), after);
-        ASSERT_EQ(copied, expected);
       }
     }
   }
@@ -125,9 +96,8 @@ TEST_P(Scans, EmptyRunsWithNullEndsAreEmpty) {
   EXPECT_EQ(text::FindByte(none, none, Sought), none);
   EXPECT_EQ(text::FindEitherByte(none, none, Sought, Other), none);
   EXPECT_EQ(text::SkipByte(none, none, Sought), none);
+  EXPECT_EQ(text::AfterLastByte(none, none, Sought), none);
   EXPECT_EQ(text::TrimByte(none, none, Sought), none);
-  EXPECT_EQ(text::CopyUntilByte(nullptr, none, none, Sought), none);
-  EXPECT_EQ(text::CopyAfterLastByte(nullptr, none, none, Sought), none);
   ByteSet seen{};
   EXPECT_EQ(text::MarkBytesUntil(seen, none, none, Sought), none);
   EXPECT_EQ(text::MarkBytesAfterLast(seen, none, none, Sought), none);
@@ -136,7 +106,8 @@ TEST_P(Scans, EmptyRunsWithNullEndsAreEmpty) {
 
 // Marking starts from sets already holding some bytes, over runs whose bytes
 // come from a few values (mostly present at once) or from all 256 (new bytes
-// in every block), with the stop byte rare, common or absent.
+// in every block), with the stop byte rare, common or absent, and at times
+// already in the set.
 TEST_P(Scans, MarkingIsThePlainLoop) {
   std::mt19937 random(866);
   for (int alphabet : {1, 3, 40, 256}) {
@@ -147,11 +118,13 @@ TEST_P(Scans, MarkingIsThePlainLoop) {
         for (auto& byte : buffer) byte = static_cast<unsigned char>(base + random() % alphabet);
         const unsigned char* begin = buffer.data() + offset;
         const unsigned char* end = begin + length;
-        ByteSet start{};
-        for (int i = 0; i < 8; ++i) start[random() % 256] = true;
         // A stop byte from the run itself, so that it is met early or late, or one that is not in it.
         unsigned char stop =
             length > 0 && random() % 3 ? begin[random() % length] : static_cast<unsigned char>(base - 1);
+        ByteSet start{};
+        for (int i = 0; i < 8; ++i) start[random() % 256] = true;
+        // A set that already holds the stop byte must still stop there.
+        if (random() % 4 == 0) start[stop] = true;
         SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", alphabet " << alphabet
                                         << ", stop " << int{stop});
 

@@ -27,20 +27,13 @@ const unsigned char* PlainSkip(const unsigned char* begin, const unsigned char* 
   return begin;
 }
 
-const unsigned char* PlainTrim(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  while (end != begin && end[-1] == c) --end;
+const unsigned char* PlainAfterLast(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  while (end != begin && end[-1] != c) --end;
   return end;
 }
 
-const unsigned char* PlainCopyUntil(unsigned char* to, const unsigned char* begin, const unsigned char* end,
-                                    unsigned char c) {
-  for (; begin != end && *begin != c; ++begin) *to++ = *begin;
-  return begin;
-}
-
-const unsigned char* PlainCopyAfterLast(unsigned char* toEnd, const unsigned char* begin, const unsigned char* end,
-                                        unsigned char c) {
-  for (; end != begin && end[-1] != c; --end) *--toEnd = end[-1];
+const unsigned char* PlainTrim(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  while (end != begin && end[-1] == c) --end;
   return end;
 }
 
@@ -105,6 +98,16 @@ AVX2 const unsigned char* VectorSkip(const unsigned char* begin, const unsigned 
 }
 
 // Backwards, bit_width gives the place just after the highest bit set.
+AVX2 const unsigned char* VectorAfterLast(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
+  while (end - begin >= 128 &&
+         (Matches(end - 32, all) | Matches(end - 64, all) | Matches(end - 96, all) | Matches(end - 128, all)) == 0)
+    end -= 128;
+  for (; end - begin >= 32; end -= 32)
+    if (unsigned found = Matches(end - 32, all)) return end - 32 + std::bit_width(found);
+  return PlainAfterLast(begin, end, c);
+}
+
 AVX2 const unsigned char* VectorTrim(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
   while (end - begin >= 128 &&
@@ -113,31 +116,6 @@ AVX2 const unsigned char* VectorTrim(const unsigned char* begin, const unsigned 
   for (; end - begin >= 32; end -= 32)
     if (unsigned others = ~Matches(end - 32, all)) return end - 32 + std::bit_width(others);
   return PlainTrim(begin, end, c);
-}
-
-// The copying scans store each 32 bytes that hold no c as they go, and the
-// bytes before (or after) the c by the plain loop, so that nothing is
-// written outside what they copy.
-AVX2 const unsigned char* VectorCopyUntil(unsigned char* to, const unsigned char* begin, const unsigned char* end,
-                                          unsigned char c) {
-  const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
-  for (; end - begin >= 32; begin += 32, to += 32) {
-    const __m256i bytes = Load(begin);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, all)) != 0) break;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), bytes);
-  }
-  return PlainCopyUntil(to, begin, end, c);
-}
-
-AVX2 const unsigned char* VectorCopyAfterLast(unsigned char* toEnd, const unsigned char* begin,
-                                              const unsigned char* end, unsigned char c) {
-  const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
-  for (; end - begin >= 32; end -= 32, toEnd -= 32) {
-    const __m256i bytes = Load(end - 32);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, all)) != 0) break;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(toEnd - 32), bytes);
-  }
-  return PlainCopyAfterLast(toEnd, begin, end, c);
 }
 
 // A byte set as a bitmap that vpshufb can index: byte b is present when bit
@@ -156,18 +134,18 @@ struct Bitmap {
   }
 };
 
-// All ones in each byte that is in the bitmap, of the 32 at from.
-AVX2 inline __m256i Present(__m256i bytes, __m256i low, __m256i high, __m256i bits) {
-  const __m256i nibbles = _mm256_set1_epi8(15);
-  const __m256i column = _mm256_and_si256(bytes, nibbles);
-  const __m256i row = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibbles);
-  // The top bit of each byte picks its half of the bitmap.
-  const __m256i rows = _mm256_blendv_epi8(_mm256_shuffle_epi8(low, column), _mm256_shuffle_epi8(high, column), bytes);
-  const __m256i bit = _mm256_shuffle_epi8(bits, row);
-  return _mm256_cmpeq_epi8(_mm256_and_si256(rows, bit), bit);
+// Nonzero in each byte of the 32 that is not in the bitmap. vpshufb gives 0
+// for an index with its top bit set, so each half of the bitmap answers only
+// for its own bytes.
+AVX2 inline __m256i Missing(__m256i bytes, __m256i low, __m256i high, __m256i bits) {
+  const __m256i row = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(15));
+  const __m256i rows = _mm256_or_si256(_mm256_shuffle_epi8(low, bytes),
+                                       _mm256_shuffle_epi8(high, _mm256_xor_si256(bytes, _mm256_set1_epi8(-128))));
+  return _mm256_andnot_si256(rows, _mm256_shuffle_epi8(bits, row));
 }
 
-// Marks a byte in seen and in the bitmap, if new; false for the stop byte.
+// Marks a byte in seen and in the bitmap, if new; false for the stop byte,
+// which never goes into the bitmap.
 inline bool MarkInBoth(ByteSet& seen, Bitmap& bitmap, unsigned char b, unsigned char stop) {
   if (b == stop) return false;
   if (!seen[b]) {
@@ -177,33 +155,31 @@ inline bool MarkInBoth(ByteSet& seen, Bitmap& bitmap, unsigned char b, unsigned 
   return true;
 }
 
-Bitmap BitmapOf(const ByteSet& seen) {
+Bitmap BitmapOf(const ByteSet& seen, unsigned char stop) {
   Bitmap bitmap;
   for (int b = 0; b < 256; ++b)
-    if (seen[b]) bitmap.Add(static_cast<unsigned char>(b));
+    if (seen[b] && b != stop) bitmap.Add(static_cast<unsigned char>(b));
   return bitmap;
 }
 
 // The vector forms of the marking scans pass over 64 bytes at a time while
-// all are present and none is the stop byte, with the bitmap held in
-// registers, and mark a block byte by byte otherwise.
+// all are present, with the bitmap held in registers, and mark a block byte
+// by byte otherwise. The stop byte is kept out of the bitmap, so a block
+// that holds it is never passed over.
 struct Marking {
   Bitmap bitmap;
-  const __m256i bits, stop;
+  const __m256i bits;
 
-  AVX2 Marking(const ByteSet& seen, unsigned char stopByte)
-      : bitmap(BitmapOf(seen)),
+  AVX2 Marking(const ByteSet& seen, unsigned char stop)
+      : bitmap(BitmapOf(seen, stop)),
         bits(_mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,  //
-                              1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128)),
-        stop(_mm256_set1_epi8(static_cast<char>(stopByte))) {}
+                              1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128)) {}
 
-  // Whether the 64 bytes at from are all present and none is the stop byte.
+  // Whether the 64 bytes at from are all present.
   AVX2 bool Known(const unsigned char* from, __m256i low, __m256i high) const {
-    const __m256i a = Load(from), b = Load(from + 32);
-    const __m256i stops = _mm256_or_si256(_mm256_cmpeq_epi8(a, stop), _mm256_cmpeq_epi8(b, stop));
-    const __m256i known =
-        _mm256_andnot_si256(stops, _mm256_and_si256(Present(a, low, high, bits), Present(b, low, high, bits)));
-    return static_cast<unsigned>(_mm256_movemask_epi8(known)) == All32;
+    const __m256i missing =
+        _mm256_or_si256(Missing(Load(from), low, high, bits), Missing(Load(from + 32), low, high, bits));
+    return _mm256_testz_si256(missing, missing) != 0;
   }
   AVX2 __m256i Low() const { return _mm256_load_si256(reinterpret_cast<const __m256i*>(bitmap.low)); }
   AVX2 __m256i High() const { return _mm256_load_si256(reinterpret_cast<const __m256i*>(bitmap.high)); }
@@ -261,18 +237,12 @@ const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* e
   TEXT_VECTOR_OR_PLAIN(VectorSkip(begin, end, c), PlainSkip(begin, end, c));
 }
 
+const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  TEXT_VECTOR_OR_PLAIN(VectorAfterLast(begin, end, c), PlainAfterLast(begin, end, c));
+}
+
 const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   TEXT_VECTOR_OR_PLAIN(VectorTrim(begin, end, c), PlainTrim(begin, end, c));
-}
-
-const unsigned char* CopyUntilByte(unsigned char* to, const unsigned char* begin, const unsigned char* end,
-                                   unsigned char c) {
-  TEXT_VECTOR_OR_PLAIN(VectorCopyUntil(to, begin, end, c), PlainCopyUntil(to, begin, end, c));
-}
-
-const unsigned char* CopyAfterLastByte(unsigned char* toEnd, const unsigned char* begin, const unsigned char* end,
-                                       unsigned char c) {
-  TEXT_VECTOR_OR_PLAIN(VectorCopyAfterLast(toEnd, begin, end, c), PlainCopyAfterLast(toEnd, begin, end, c));
 }
 
 const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -215,6 +216,26 @@ void Start() {
 }
 
 bool OutputIsInteractive() { return OutputTerminal; }
+
+bool InputCanBeReadAgain(std::uint64_t& position) {
+  struct stat input {};
+  if (::fstat(STDIN_FILENO, &input) != 0 || !S_ISREG(input.st_mode)) return false;
+  off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+  if (at < 0) return false;
+  position = static_cast<std::uint64_t>(at);
+  return true;
+}
+
+std::size_t ReadAgain(std::uint64_t position, unsigned char* buffer, std::size_t capacity, int& error) {
+  for (;;) {
+    ssize_t count = ::pread(STDIN_FILENO, buffer, capacity, static_cast<off_t>(position));
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno != EINTR) {
+      error = errno;
+      return 0;
+    }
+  }
+}
 
 void DescribeError(int error, char* text, std::size_t size) { std::snprintf(text, size, "%s", std::strerror(error)); }
 

@@ -13,7 +13,8 @@ struct Launch {
   std::string program;
   std::vector<std::string> arguments;
   InputKind inputKind = InputKind::Bytes;
-  std::string input;  // the bytes, or the path
+  std::string input;            // the bytes, or the path
+  std::size_t inputOffset = 0;  // for InputKind::Path: where in the file the program starts reading
   OutputKind outputKind = OutputKind::Pipe;
   std::string outputPath;  // for OutputKind::Path
   bool closeError = false;

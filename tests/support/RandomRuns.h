@@ -2,6 +2,7 @@
 // few bytes that matter, read in buffer sizes that split words and runs of
 // spaces at every awkward place; every fourth input is long enough, and read
 // in blocks large enough, for the scans to take whole vectors at a time.
+// With inputReadAgain, the input can be read again, as a file can.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 #include "text/Scan.h"
 
 inline void ExpectReferenceRunsOnRandomInput(void (*run)(), std::string (*reference)(std::string_view),
-                                             const std::string& alphabet, unsigned seed) {
+                                             const std::string& alphabet, unsigned seed, bool inputReadAgain = false) {
   std::mt19937 random(seed);
   for (int round = 0; round < 3000; ++round) {
     std::string input;
@@ -27,12 +28,12 @@ inline void ExpectReferenceRunsOnRandomInput(void (*run)(), std::string (*refere
     }
     std::size_t readSize = 1 + random() % (inVectors ? 300 : 9);
     std::string expected = reference(input);
-    ASSERT_EQ(RunOnMemory(run, input, readSize), expected)
+    ASSERT_EQ(RunOnMemory(run, input, readSize, inputReadAgain), expected)
         << "input " << testing::PrintToString(input) << " read by " << readSize;
     if (inVectors) {
       // The scans' plain forms, which run where the processor lacks AVX2.
       text::detail::VectorsAllowed = false;
-      std::string plain = RunOnMemory(run, input, readSize);
+      std::string plain = RunOnMemory(run, input, readSize, inputReadAgain);
       text::detail::VectorsAllowed = true;
       ASSERT_EQ(plain, expected) << "with plain scans: input " << testing::PrintToString(input) << " read by "
                                  << readSize;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +25,11 @@ void Start(const char* programName);
 
 // Runs the operations on memory instead of the standard streams: input is
 // delivered at most readSize bytes at a time, output is appended to output.
-// For tests and fuzzing; the caller keeps both alive while they are in use.
-void UseMemory(std::string_view input, std::string& output, std::size_t readSize = 1 << 16);
+// With inputReadAgain, the input can be read again, and gives those bytes
+// then (the same as input, unless a test means the input to change). For
+// tests and fuzzing; the caller keeps all of them alive while they are in use.
+void UseMemory(std::string_view input, std::string& output, std::size_t readSize = 1 << 16,
+               std::optional<std::string_view> inputReadAgain = std::nullopt);
 
 namespace detail {
 // The unread input that is known to hold no byte 26 runs from Next to Checked.
@@ -49,6 +54,15 @@ inline void Consume(std::size_t count) { detail::Next += count; }
 
 // Reads and discards input through the next line feed, or to end of input.
 void SkipLine();
+
+// Whether the input can be read again where it was read before, as a file
+// can: then a long stretch of it need not be kept, only its place.
+bool InputCanBeReadAgain();
+// The place in the input of the next byte not yet consumed.
+std::uint64_t InputPosition();
+// Writes the count bytes of input from position, read from the input again.
+// Input that has grown shorter since is a failure.
+void WriteInputAgain(std::uint64_t position, std::uint64_t count);
 
 // One call is one write statement: on a terminal it shows at once.
 void WriteText(std::string_view text);

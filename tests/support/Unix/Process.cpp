@@ -55,6 +55,7 @@ Outcome RunProgram(const Launch& launch) {
       if (launch.nonBlockingInput) ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
     } else if (launch.inputKind == InputKind::Path) {
       int fd = ::open(launch.input.c_str(), O_RDONLY);
+      ::lseek(fd, static_cast<off_t>(launch.inputOffset), SEEK_SET);
       ::dup2(fd, 0);
     } else {
       ::close(0);

@@ -31,11 +31,21 @@ void InheritablePipe(HANDLE& read, HANDLE& write, bool childReads) {
 }  // namespace
 
 Outcome RunProgram(const Launch& launch) {
-  if (launch.inputKind != InputKind::Bytes ||
+  if ((launch.inputKind != InputKind::Bytes && launch.inputKind != InputKind::Path) ||
       (launch.outputKind != OutputKind::Pipe && launch.outputKind != OutputKind::PipeClosedByReader))
     throw std::invalid_argument("not a stream set-up this platform's tests make");
-  HANDLE inRead, inWrite, outRead, outWrite, errRead, errWrite;
-  InheritablePipe(inRead, inWrite, true);
+  HANDLE inRead = nullptr, inWrite = nullptr, outRead, outWrite, errRead, errWrite;
+  if (launch.inputKind == InputKind::Path) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    inRead = CreateFileA(launch.input.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    Check(inRead != INVALID_HANDLE_VALUE, "CreateFile");
+    LARGE_INTEGER offset{};
+    offset.QuadPart = static_cast<LONGLONG>(launch.inputOffset);
+    Check(SetFilePointerEx(inRead, offset, nullptr, FILE_BEGIN), "SetFilePointerEx");
+  } else {
+    InheritablePipe(inRead, inWrite, true);
+  }
   InheritablePipe(outRead, outWrite, false);
   InheritablePipe(errRead, errWrite, false);
   if (launch.outputKind == OutputKind::PipeClosedByReader) {
@@ -62,6 +72,7 @@ Outcome RunProgram(const Launch& launch) {
 
   Outcome outcome;
   std::thread writer([&] {
+    if (!inWrite) return;
     DWORD written = 0;
     if (!launch.input.empty())
       WriteFile(inWrite, launch.input.data(), static_cast<DWORD>(launch.input.size()), &written, nullptr);

@@ -28,19 +28,12 @@ const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned c
 // The first byte that is not c, or end.
 const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
 
+// Just after the last c in the run, or begin if there is none.
+const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
+
 // Just after the last byte that is not c, or begin if every byte is c: the
 // run without its trailing c's.
 const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
-
-// Copies the bytes of the run before its first c to to, and gives that c, or
-// end.
-const unsigned char* CopyUntilByte(unsigned char* to, const unsigned char* begin, const unsigned char* end,
-                                   unsigned char c);
-
-// Copies the bytes of the run after its last c so that they end just before
-// toEnd, and gives the place just after that c, or begin.
-const unsigned char* CopyAfterLastByte(unsigned char* toEnd, const unsigned char* begin, const unsigned char* end,
-                                       unsigned char c);
 
 // Sets seen[b] for every byte b of the run before its first stop byte, and
 // gives that stop byte, or end. The other flags stay as they are.
@@ -54,9 +47,8 @@ const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begi
                                         unsigned char stop);
 
 // With AVX2, both pass over 64 bytes at a time while those are all already in
-// seen (as most bytes of a long word are) and none is the stop byte; a block
-// holding a new byte, which happens at most 256 times a call, or the stop, is
-// taken byte by byte.
+// seen (as most bytes of a long word are); a block holding a new byte, which
+// happens at most 256 times a call, or the stop byte, is taken byte by byte.
 
 namespace detail {
 // True unless a test turns it off to try the plain forms on a processor that

@@ -31,11 +31,6 @@ class Text {
   // The bytes may lie in the text's own memory if the text holds them
   // without growing, as after Clear.
   void Append(const unsigned char* bytes, std::size_t count);
-  // Room for count more bytes after the text: where they may be written, to
-  // be made part of it by Extend. Growing the text moves the room.
-  unsigned char* Room(std::size_t count);
-  // Makes the first count bytes of the room part of the text.
-  void Extend(std::size_t count) { size_ += count; }
   // Empties the text but keeps its memory, whose pages are then already in
   // place for the next text: refilling fresh pages costs more than copying.
   void Clear();
@@ -48,6 +43,9 @@ class Text {
   std::string_view View() const { return {block_.bytes, size_}; }
 
  private:
+  // Room for count more bytes after the text, growing it if need be.
+  unsigned char* Room(std::size_t count);
+
   memory::Block block_;
   std::size_t size_ = 0;
 };
