@@ -31,7 +31,7 @@ void StartSegment(std::uint64_t position) {
 
 // The open segment goes on through [begin, end). Its copy goes on with it
 // while the segment is short or the input cannot be read again; a dropped
-// copy leaves its memory, at most LongestCopy, to the next segment.
+// copy leaves its memory to the next segment.
 void ExtendSegment(const unsigned char* begin, const unsigned char* end) {
   std::size_t count = Length(begin, end);
   bool copied = Segment.bytes.View().size() == Segment.length;

@@ -1,8 +1,13 @@
 // Stream faults, end to end: each ends with the I/O error report and exit
 // status 1, and no stream makes a program spin.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "support/Encoding.h"
@@ -149,5 +154,46 @@ TEST(OutOfMemory, AWordTooLongToKeepIsReported) {
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, InputStream, testing::Values(LetterSets, FirstLast),
                          [](const auto& info) { return Name(info.param); });
+
+// firstlast reads a long word of a file again for its report. Here the file
+// is cut short while the report is being written, which the test holds up by
+// not reading it: the run must fail rather than write anything in the place
+// of the word's missing bytes.
+TEST(InputFileGrownShorter, IsReportedWhenAWordIsReadAgain) {
+  const std::string path = testing::TempDir() + "shortened_input_" + std::to_string(::getpid());
+  std::ofstream(path, std::ios::binary) << std::string(4u << 20, 'w') + " b.\r\n.\r\n\r\n";
+  int out[2], err[2];
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(::pipe(err), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int input = ::open(path.c_str(), O_RDONLY);
+    ::dup2(input, 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    ::execl(FirstLast.c_str(), FirstLast.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  // The first of the report is written once the whole input has been read;
+  // the rest of the 4 MiB word cannot be, until the test reads it.
+  pollfd ready{out[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 20000), 1);
+  ASSERT_EQ(::truncate(path.c_str(), 10), 0);
+  std::string output, error;
+  char buffer[1 << 16];
+  for (ssize_t count; (count = ::read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, count);
+  for (ssize_t count; (count = ::read(err[0], buffer, sizeof buffer)) > 0;) error.append(buffer, count);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::remove(path.c_str());
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(error, "firstlast: standard input has grown shorter since it was read\n");
+  EXPECT_LT(output.size(), 1u << 20);
+  EXPECT_EQ(output.find_first_not_of('w', output.find("\r\n", output.find("\r\n") + 2) + 2), std::string::npos);
+}
 
 }  // namespace
