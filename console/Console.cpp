@@ -34,11 +34,9 @@ bool InputEnded = false;
 bool Interactive = false;
 const char* ProgramName = "";
 
-// The place in the input of the first of the bytes read last, and of the
-// byte the next read begins with.
+// The first of the bytes read last, and its place in the input.
 const unsigned char* ReadBegin = nullptr;
 std::uint64_t ReadBeginPosition = 0;
-std::uint64_t ReadPosition = 0;
 bool CanReadAgain = false;
 
 // Memory streams, when UseMemory is in force.
@@ -143,10 +141,10 @@ bool Refill() {
     InputEnded = true;
     return false;
   }
+  // Input that has ended is never read again, so ReadEnd still ends the bytes read last.
+  ReadBeginPosition += static_cast<std::uint64_t>(ReadEnd - ReadBegin);
   detail::Next = detail::Checked = ReadBegin = from;
   ReadEnd = from + count;
-  ReadBeginPosition = ReadPosition;
-  ReadPosition += count;
   return true;
 }
 
@@ -165,8 +163,7 @@ void Start(const char* programName) {
   ProgramName = programName;
   platform::Start();
   Interactive = platform::OutputIsInteractive();
-  CanReadAgain = platform::InputCanBeReadAgain(ReadPosition);
-  ReadBeginPosition = ReadPosition;
+  CanReadAgain = platform::InputCanBeReadAgain(ReadBeginPosition);
 }
 
 void UseMemory(std::string_view input, std::string& output, std::size_t readSize,
@@ -178,7 +175,7 @@ void UseMemory(std::string_view input, std::string& output, std::size_t readSize
   MemoryOutput = &output;
   MemoryReadSize = std::max<std::size_t>(readSize, 1);
   detail::Next = detail::Checked = ReadEnd = ReadBegin = nullptr;
-  ReadBeginPosition = ReadPosition = 0;
+  ReadBeginPosition = 0;
   OutputCount = 0;
   InputEnded = false;
   Interactive = false;

@@ -32,6 +32,7 @@ using text::CarriageReturn;
 
 bool OutputTerminal = false;
 bool InputTerminal = false;
+bool InputFile = false;  // a regular file, which can be read again at any place
 bool ConvertInput = false;
 bool ConvertOutput = false;
 
@@ -206,20 +207,21 @@ void Start() {
   InputTerminal = ::isatty(STDIN_FILENO) == 1;
   OutputTerminal = ::isatty(STDOUT_FILENO) == 1;
   if (InputTerminal || OutputTerminal) SetUpTerminalEdge(InputTerminal, OutputTerminal);
+  struct stat input {};
+  bool inputKnown = ::fstat(STDIN_FILENO, &input) == 0;
+  InputFile = inputKnown && S_ISREG(input.st_mode);
 #ifdef F_SETPIPE_SZ
   // Through a pipe of the usual 64 KiB, reader and writer take turns every
   // 64 KiB; with 1 MiB (the most Linux grants by default) each moves more at
   // a turn. Where it is refused, the pipe stays as it was.
-  struct stat input {};
-  if (::fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode)) ::fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
+  if (inputKnown && S_ISFIFO(input.st_mode)) ::fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
 #endif
 }
 
 bool OutputIsInteractive() { return OutputTerminal; }
 
 bool InputCanBeReadAgain(std::uint64_t& position) {
-  struct stat input {};
-  if (::fstat(STDIN_FILENO, &input) != 0 || !S_ISREG(input.st_mode)) return false;
+  if (!InputFile) return false;
   off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
   if (at < 0) return false;
   position = static_cast<std::uint64_t>(at);
