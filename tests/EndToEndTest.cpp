@@ -1,14 +1,13 @@
 // The built programs as processes: Windows-1251 bytes in, bytes out, exit status.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "support/Encoding.h"
 #include "support/Process.h"
+#include "support/ProgramRuns.h"
 #include "support/Reference.h"
 
 namespace {
@@ -34,30 +33,6 @@ std::string FirstLastOutput(std::string_view report) {
   return Cp1251("Введите 1е предложение:\r\nВведите 2е предложение:\r\n"s.append(report));
 }
 
-void ExpectNormalRun(const Outcome& outcome, const std::string& expected) {
-  EXPECT_FALSE(outcome.timedOut);
-  EXPECT_TRUE(outcome.output == expected)
-      << Utf8(outcome.output.substr(0, 200)) << " (" << outcome.output.size() << " bytes)";
-  EXPECT_EQ(outcome.error, "");
-  EXPECT_EQ(outcome.exitStatus, 0);
-}
-
-// A file standing in for standard input while a test runs, which may start
-// reading it at offset, past bytes that belong to nobody.
-// Named after the test, for tests that run at once.
-struct InputFile {
-  std::string path;
-  explicit InputFile(const std::string& bytes) {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    path = testing::TempDir() + "input_" + name + ".txt";
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  ~InputFile() { std::remove(path.c_str()); }
-};
-
 // Through a pipe and from a file, which the programs can read again.
 void ExpectRun(const std::string& program, const std::string& input, const std::string& expected) {
   SCOPED_TRACE("through a pipe");
@@ -65,6 +40,7 @@ void ExpectRun(const std::string& program, const std::string& input, const std::
   const std::string before = "junk before the input. ";
   for (std::size_t offset : {std::size_t{0}, before.size()}) {
     SCOPED_TRACE(testing::Message() << "from a file, at " << offset);
+    // The program finds the file open at offset, past bytes that belong to nobody.
     InputFile file(before.substr(0, offset) + input);
     ExpectNormalRun(
         RunProgram({.program = program, .inputKind = InputKind::Path, .input = file.path, .inputOffset = offset}),

@@ -6,12 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "support/Encoding.h"
 #include "support/Process.h"
+#include "support/ProgramRuns.h"
 #include "support/Reference.h"
 #include "support/Sanitizer.h"
 
@@ -24,13 +23,6 @@ std::string Name(const std::string& program) { return program.substr(program.fin
 
 std::string Expected(const std::string& program, std::string_view input) {
   return program == LetterSets ? ReferenceLetterSets(input) : ReferenceFirstLast(input);
-}
-
-void ExpectNormalRun(const Outcome& outcome, const std::string& expected) {
-  EXPECT_FALSE(outcome.timedOut);
-  EXPECT_EQ(outcome.exitStatus, 0);
-  EXPECT_EQ(outcome.error, "");
-  EXPECT_EQ(outcome.output, expected) << Utf8(outcome.output);
 }
 
 class AnyInput : public testing::TestWithParam<std::string> {};
@@ -160,15 +152,14 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, InputStream, testing::Values(LetterSets, 
 // not reading it: the run must fail rather than write anything in the place
 // of the word's missing bytes.
 TEST(InputFileGrownShorter, IsReportedWhenAWordIsReadAgain) {
-  const std::string path = testing::TempDir() + "shortened_input_" + std::to_string(::getpid());
-  std::ofstream(path, std::ios::binary) << std::string(4u << 20, 'w') + " b.\r\n.\r\n\r\n";
+  InputFile file(std::string(4u << 20, 'w') + " b.\r\n.\r\n\r\n");
   int out[2], err[2];
   ASSERT_EQ(::pipe(out), 0);
   ASSERT_EQ(::pipe(err), 0);
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    int input = ::open(path.c_str(), O_RDONLY);
+    int input = ::open(file.path.c_str(), O_RDONLY);
     ::dup2(input, 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
@@ -181,14 +172,13 @@ TEST(InputFileGrownShorter, IsReportedWhenAWordIsReadAgain) {
   // the rest of the 4 MiB word cannot be, until the test reads it.
   pollfd ready{out[0], POLLIN, 0};
   ASSERT_EQ(::poll(&ready, 1, 20000), 1);
-  ASSERT_EQ(::truncate(path.c_str(), 10), 0);
+  ASSERT_EQ(::truncate(file.path.c_str(), 10), 0);
   std::string output, error;
   char buffer[1 << 16];
   for (ssize_t count; (count = ::read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, count);
   for (ssize_t count; (count = ::read(err[0], buffer, sizeof buffer)) > 0;) error.append(buffer, count);
   int status = 0;
   ::waitpid(child, &status, 0);
-  std::remove(path.c_str());
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(error, "firstlast: standard input has grown shorter since it was read\n");

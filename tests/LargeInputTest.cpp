@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "support/Encoding.h"
 #include "support/Process.h"
+#include "support/ProgramRuns.h"
 #include "support/Reference.h"
 #include "support/Sanitizer.h"
 
@@ -37,17 +39,14 @@ std::string ShortWords() {
 void ExpectRun(const std::string& program, const std::string& input, const std::string& expected, long maxMemoryKiB,
                bool fromFile = false) {
   std::string report = testing::TempDir() + "peak_memory_" + std::to_string(::getpid());
-  std::string inputPath = testing::TempDir() + "large_input_" + std::to_string(::getpid());
-  if (fromFile) std::ofstream(inputPath, std::ios::binary) << input;
+  std::optional<InputFile> file;
+  if (fromFile) file.emplace(input);
   Outcome outcome = RunProgram({.program = PEAK_MEMORY_PATH,
                                 .arguments = {report, program},
                                 .inputKind = fromFile ? InputKind::Path : InputKind::Bytes,
-                                .input = fromFile ? inputPath : input,
+                                .input = fromFile ? file->path : input,
                                 .timeoutSeconds = 120});
-  if (fromFile) std::remove(inputPath.c_str());
-  EXPECT_EQ(outcome.exitStatus, 0);
-  EXPECT_EQ(outcome.error, "");
-  EXPECT_TRUE(outcome.output == expected) << "the report differs; it has " << outcome.output.size() << " bytes";
+  ExpectNormalRun(outcome, expected);
   long peakKiB = 0;
   std::ifstream(report) >> peakKiB;
   std::remove(report.c_str());
