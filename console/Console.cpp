@@ -34,18 +34,6 @@ bool InputEnded = false;
 bool Interactive = false;
 const char* ProgramName = "";
 
-// The first of the bytes read last, and its place in the input.
-const unsigned char* ReadBegin = nullptr;
-std::uint64_t ReadBeginPosition = 0;
-bool CanReadAgain = false;
-
-// Memory streams, when UseMemory is in force.
-bool OnMemory = false;
-std::string_view MemoryInput;
-std::string_view MemoryInputReadAgain;
-std::string* MemoryOutput = nullptr;
-std::size_t MemoryReadSize = 0;
-
 // "<program>: <message>" on standard error, and the program ends.
 [[noreturn]] void Report(const char* message, int exitStatus) {
   char report[512];
@@ -66,46 +54,12 @@ std::size_t MemoryReadSize = 0;
 // a failure of that last write cannot be reported as well.
 void FlushBeforeFailure() {
   int error = 0;
-  if (!OnMemory && OutputCount > 0) platform::Write(OutputBuffer, OutputCount, error);
+  if (OutputCount > 0) platform::Write(OutputBuffer, OutputCount, error);
   OutputCount = 0;
 }
 
-std::size_t ReadSource(const unsigned char*& from) {
-  if (!OnMemory) {
-    from = InputBuffer;
-    int error = 0;
-    std::size_t count = platform::Read(InputBuffer, InputCapacity, error);
-    if (error != 0) {
-      FlushBeforeFailure();
-      FailIo(error, "reading standard input");
-    }
-    return count;
-  }
-  std::size_t count = std::min(MemoryInput.size(), MemoryReadSize);
-  from = reinterpret_cast<const unsigned char*>(MemoryInput.data());
-  MemoryInput.remove_prefix(count);
-  return count;
-}
-
-std::size_t ReadAgainSource(std::uint64_t position, unsigned char* buffer, std::size_t capacity) {
-  if (!OnMemory) {
-    int error = 0;
-    std::size_t count = platform::ReadAgain(position, buffer, capacity, error);
-    if (error != 0) {
-      FlushBeforeFailure();
-      FailIo(error, "reading standard input again");
-    }
-    return count;
-  }
-  if (position >= MemoryInputReadAgain.size()) return 0;
-  return MemoryInputReadAgain.copy(reinterpret_cast<char*>(buffer), capacity, static_cast<std::size_t>(position));
-}
-
 void WriteSink(const unsigned char* bytes, std::size_t count) {
-  if (OnMemory)
-    MemoryOutput->append(reinterpret_cast<const char*>(bytes), count);
-  else if (int error = 0; !platform::Write(bytes, count, error))
-    FailIo(error, "writing standard output");
+  if (int error = 0; !platform::Write(bytes, count, error)) FailIo(error, "writing standard output");
 }
 
 void Flush() {
@@ -135,16 +89,18 @@ void EndStatement() {
 // input, which lasts.
 bool Refill() {
   if (InputEnded) return false;
-  const unsigned char* from = nullptr;
-  std::size_t count = ReadSource(from);
+  int error = 0;
+  std::size_t count = platform::Read(InputBuffer, InputCapacity, error);
+  if (error != 0) {
+    FlushBeforeFailure();
+    FailIo(error, "reading standard input");
+  }
   if (count == 0) {
     InputEnded = true;
     return false;
   }
-  // Input that has ended is never read again, so ReadEnd still ends the bytes read last.
-  ReadBeginPosition += static_cast<std::uint64_t>(ReadEnd - ReadBegin);
-  detail::Next = detail::Checked = ReadBegin = from;
-  ReadEnd = from + count;
+  detail::Next = detail::Checked = InputBuffer;
+  ReadEnd = InputBuffer + count;
   return true;
 }
 
@@ -161,35 +117,17 @@ bool HaveUnread() { return detail::Next != ReadEnd || Refill(); }
 
 void Start(const char* programName) {
   ProgramName = programName;
-  platform::Start();
-  Interactive = platform::OutputIsInteractive();
-  CanReadAgain = platform::InputCanBeReadAgain(ReadBeginPosition);
-}
-
-void UseMemory(std::string_view input, std::string& output, std::size_t readSize,
-               std::optional<std::string_view> inputReadAgain) {
-  OnMemory = true;
-  MemoryInput = input;
-  MemoryInputReadAgain = inputReadAgain.value_or(std::string_view());
-  CanReadAgain = inputReadAgain.has_value();
-  MemoryOutput = &output;
-  MemoryReadSize = std::max<std::size_t>(readSize, 1);
-  detail::Next = detail::Checked = ReadEnd = ReadBegin = nullptr;
-  ReadBeginPosition = 0;
+  detail::Next = detail::Checked = ReadEnd = nullptr;
   OutputCount = 0;
   InputEnded = false;
-  Interactive = false;
+  platform::Start();
+  Interactive = platform::OutputIsInteractive();
 }
 
-// Only the one byte is checked, so that the scan the caller makes next can
-// look for byte 26 in the same pass.
+// The rest of the block is checked for byte 26 in one scan, so that the
+// reads after this one take the inline path.
 unsigned char detail::ReadCharSlow() {
-  if (!HaveUnread()) return EndOfInput;
-  if (*Checked == EndOfInput) {
-    EndInputAt(Checked);
-    return EndOfInput;
-  }
-  ++Checked;
+  if (Buffered().empty()) return EndOfInput;
   return *Next++;
 }
 
@@ -226,27 +164,6 @@ void SkipLine() {
     Consume(run.size());
     if (run.back() == LineFeed) return;
   }
-}
-
-bool InputCanBeReadAgain() { return CanReadAgain; }
-
-std::uint64_t InputPosition() { return ReadBeginPosition + static_cast<std::uint64_t>(detail::Next - ReadBegin); }
-
-// Read straight into the output buffer, a piece at a time.
-void WriteInputAgain(std::uint64_t position, std::uint64_t count) {
-  while (count > 0) {
-    if (OutputCount == OutputCapacity) Flush();
-    std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, OutputCapacity - OutputCount));
-    std::size_t got = ReadAgainSource(position, OutputBuffer + OutputCount, piece);
-    if (got == 0) {
-      FlushBeforeFailure();
-      Report("standard input has grown shorter since it was read", 1);
-    }
-    OutputCount += got;
-    position += got;
-    count -= got;
-  }
-  EndStatement();
 }
 
 void WriteText(std::string_view text) {

@@ -1,9 +1,9 @@
-// What each platform's implementation file provides to Console.cpp. Not part
-// of the console's interface.
+// What each platform's implementation file provides to Console.cpp: Unix/
+// and Windows/ for the programs, Memory/ for the tests and fuzz targets. Not
+// part of the console's interface.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 namespace console::platform {
 
@@ -16,14 +16,6 @@ bool OutputIsInteractive();
 // Fills buffer with Windows-1251 bytes, waiting until there are some; 0 at end
 // of input, or on failure with the system's error number in error.
 std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error);
-
-// Whether standard input can be read again where it was read before, as a
-// file can; then position is the place where reading it begins.
-bool InputCanBeReadAgain(std::uint64_t& position);
-
-// Fills buffer with what standard input holds at position, as Read does; 0
-// where it ends.
-std::size_t ReadAgain(std::uint64_t position, unsigned char* buffer, std::size_t capacity, int& error);
 
 // Writes all count bytes; false on failure, with the error number in error.
 bool Write(const unsigned char* bytes, std::size_t count, int& error);

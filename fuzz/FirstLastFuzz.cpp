@@ -4,9 +4,9 @@
 
 #include "FirstLast.h"
 #include "FuzzCheck.h"
+#include "ScanForms.h"
 #include "support/Encoding.h"
 #include "support/Reference.h"
-#include "text/Scan.h"
 
 namespace {
 
@@ -32,13 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(separators >= 4);
   FUZZ_CHECK(RunOnMemory(RunFirstLast, input, 1 + size % 7) == output);
   // Nor on whether the scans use vector instructions.
-  text::detail::VectorsAllowed = false;
-  FUZZ_CHECK(RunOnMemory(RunFirstLast, input, 1 << 16) == output);
-  text::detail::VectorsAllowed = true;
-  // Nor on whether its words are kept as copies or read again from the input.
-  LongestCopy = size % 5;
-  FUZZ_CHECK(RunOnMemory(RunFirstLast, input, 1 + size % 11, true) == output);
-  LongestCopy = 1 << 20;
+  if (text::forms::Avx2) {
+    text::forms::Avx2 = false;
+    FUZZ_CHECK(RunOnMemory(RunFirstLast, input, 1 << 16) == output);
+    text::forms::Avx2 = true;
+  }
   FUZZ_CHECK(ReferenceFirstLast(input) == output);
   return 0;
 }

@@ -4,9 +4,9 @@
 
 #include "FuzzCheck.h"
 #include "LetterSets.h"
+#include "ScanForms.h"
 #include "support/Encoding.h"
 #include "support/Reference.h"
-#include "text/Scan.h"
 
 namespace {
 
@@ -44,9 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Nothing depends on where the input's reads happen to split it.
   FUZZ_CHECK(RunOnMemory(RunLetterSets, input, 1 + size % 7) == output);
   // Nor on whether the scans use vector instructions.
-  text::detail::VectorsAllowed = false;
-  FUZZ_CHECK(RunOnMemory(RunLetterSets, input, 1 << 16) == output);
-  text::detail::VectorsAllowed = true;
+  if (text::forms::Avx2) {
+    text::forms::Avx2 = false;
+    FUZZ_CHECK(RunOnMemory(RunLetterSets, input, 1 << 16) == output);
+    text::forms::Avx2 = true;
+  }
   FUZZ_CHECK(ReferenceLetterSets(input) == output);
   return 0;
 }

@@ -33,7 +33,7 @@ std::string FirstLastOutput(std::string_view report) {
   return Cp1251("Введите 1е предложение:\r\nВведите 2е предложение:\r\n"s.append(report));
 }
 
-// Through a pipe and from a file, which the programs can read again.
+// Through a pipe and from a file, from its start and from past bytes before.
 void ExpectRun(const std::string& program, const std::string& input, const std::string& expected) {
   SCOPED_TRACE("through a pipe");
   ExpectNormalRun(RunProgram({.program = program, .input = input}), expected);
@@ -105,9 +105,8 @@ const RunCase FirstLastCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, FirstLastRun, testing::ValuesIn(FirstLastCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Words past 1 MiB are read again from a file for the report, and copied
-// from a pipe: the report is the same both ways, for a word just within that
-// length, just past it and well past it, in each of the four places.
+// Long words are held whole, from a file as through a pipe: of 1 MiB, just
+// past it and well past it, in each of the four places.
 struct LongWordCase {
   const char* name;
   std::size_t length;

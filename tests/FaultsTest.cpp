@@ -6,7 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/Encoding.h"
 #include "support/Process.h"
@@ -135,6 +141,7 @@ TEST_P(InputStream, SilentInputIsWaitedOnWithoutSpinning) {
 
 #if !UNDER_ADDRESS_SANITIZER
 TEST(OutOfMemory, AWordTooLongToKeepIsReported) {
+  if (UnderEmulator()) GTEST_SKIP() << "the emulator does not honour an address-space limit";
   std::string input = std::string(256u << 20, 'w') + " b.\r\n.\r\n\r\n";
   Outcome outcome = RunProgram({.program = FirstLast, .input = input, .addressSpaceLimit = 128u << 20});
   EXPECT_EQ(outcome.signal, 0);
@@ -147,43 +154,225 @@ TEST(OutOfMemory, AWordTooLongToKeepIsReported) {
 INSTANTIATE_TEST_SUITE_P(BothPrograms, InputStream, testing::Values(LetterSets, FirstLast),
                          [](const auto& info) { return Name(info.param); });
 
-// firstlast reads a long word of a file again for its report. Here the file
-// is cut short while the report is being written, which the test holds up by
-// not reading it: the run must fail rather than write anything in the place
-// of the word's missing bytes.
-TEST(InputFileGrownShorter, IsReportedWhenAWordIsReadAgain) {
-  InputFile file(std::string(4u << 20, 'w') + " b.\r\n.\r\n\r\n");
+// firstlast reads its input once and reports what it read: a word of a file
+// is held like any other, not read from the file again for the report. Each
+// run below holds the report up by not reading it until its first bytes have
+// come, by which time both sentences have been read, and meanwhile changes
+// what the file would give if read again. A word just over 1 MiB is enough;
+// its letters run through the alphabet, so that a piece out of place shows.
+const std::string LongWordInput = [] {
+  std::string word;
+  while (word.size() < (1u << 20) + 4097) word += static_cast<char>('a' + word.size() % 26);
+  return word + " x.\r\ny z.\r\n\r\n";
+}();
+
+struct HeldOutcome {
+  std::string output, error;
+  int status = -1;
+};
+
+// Runs firstlast with input on standard input and output on standard output,
+// or with output -1 a pipe that the test reads only once the report has begun
+// (or the program has ended) and meanwhile has run.
+HeldOutcome RunWithReportHeld(int input, int output, const std::function<void()>& meanwhile) {
   int out[2], err[2];
-  ASSERT_EQ(::pipe(out), 0);
-  ASSERT_EQ(::pipe(err), 0);
+  EXPECT_EQ(::pipe(out), 0);
+  EXPECT_EQ(::pipe(err), 0);
+  std::vector<std::string> command = ProgramCommand(FirstLast);
   pid_t child = ::fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
-    int input = ::open(file.path.c_str(), O_RDONLY);
     ::dup2(input, 0);
-    ::dup2(out[1], 1);
+    ::dup2(output >= 0 ? output : out[1], 1);
     ::dup2(err[1], 2);
-    ::execl(FirstLast.c_str(), FirstLast.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(out[1]);
   ::close(err[1]);
-  // The first of the report is written once the whole input has been read;
-  // the rest of the 4 MiB word cannot be, until the test reads it.
+  HeldOutcome outcome;
   pollfd ready{out[0], POLLIN, 0};
-  ASSERT_EQ(::poll(&ready, 1, 20000), 1);
-  ASSERT_EQ(::truncate(file.path.c_str(), 10), 0);
-  std::string output, error;
+  EXPECT_EQ(::poll(&ready, 1, 20000), 1);
+  meanwhile();
   char buffer[1 << 16];
-  for (ssize_t count; (count = ::read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, count);
-  for (ssize_t count; (count = ::read(err[0], buffer, sizeof buffer)) > 0;) error.append(buffer, count);
+  for (ssize_t count; (count = ::read(out[0], buffer, sizeof buffer)) > 0;) outcome.output.append(buffer, count);
+  for (ssize_t count; (count = ::read(err[0], buffer, sizeof buffer)) > 0;) outcome.error.append(buffer, count);
+  ::close(out[0]);
+  ::close(err[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(error, "firstlast: standard input has grown shorter since it was read\n");
-  EXPECT_LT(output.size(), 1u << 20);
-  EXPECT_EQ(output.find_first_not_of('w', output.find("\r\n", output.find("\r\n") + 2) + 2), std::string::npos);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome;
+}
+
+void ExpectReportOf(const HeldOutcome& outcome, const std::string& input) {
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_TRUE(outcome.output == ReferenceFirstLast(input)) << outcome.output.size() << " bytes";
+}
+
+// What may happen to a file while a report of it is still being written.
+struct FileChangeCase {
+  const char* name;
+  void (*change)(const std::string& path);
+};
+
+void PrintTo(const FileChangeCase& change, std::ostream* out) { *out << change.name; }
+
+// clang-format off
+const FileChangeCase FileChangeCases[] = {
+    {"OverwrittenInPlace", [](const std::string& path) {  // as dd conv=notrunc does
+       int fd = ::open(path.c_str(), O_WRONLY);
+       EXPECT_EQ(::pwrite(fd, "B. \x1A", 4, 300000), 4);
+       ::close(fd);
+     }},
+    {"Truncated", [](const std::string& path) { EXPECT_EQ(::truncate(path.c_str(), 10), 0); }},  // as log rotation does
+    {"Rewritten", [](const std::string& path) { std::ofstream(path, std::ios::binary) << "short. text.\r\n"; }},
+};
+// clang-format on
+
+class ChangedInputFile : public testing::TestWithParam<FileChangeCase> {};
+
+TEST_P(ChangedInputFile, LeavesTheReportAsTheFileWasRead) {
+  InputFile file(LongWordInput);
+  int input = ::open(file.path.c_str(), O_RDONLY);
+  ASSERT_GE(input, 0);
+  ExpectReportOf(RunWithReportHeld(input, -1, [&] { GetParam().change(file.path); }), LongWordInput);
+  ::close(input);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedInputFile, testing::ValuesIn(FileChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "firstlast < f 1<>f": the report overwrites its own input as it is written.
+TEST(InputFile, ReportWrittenOverItsOwnInputIsWhole) {
+  InputFile file(LongWordInput);
+  int input = ::open(file.path.c_str(), O_RDONLY);
+  int output = ::open(file.path.c_str(), O_RDWR);
+  ASSERT_GE(input, 0);
+  ASSERT_GE(output, 0);
+  HeldOutcome outcome = RunWithReportHeld(input, output, [] {});
+  ::close(input);
+  ::close(output);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.error, "");
+  std::ifstream written(file.path, std::ios::binary);
+  std::string report((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(report == ReferenceFirstLast(LongWordInput)) << report.size() << " bytes";
+}
+
+// "(firstlast > s1 & firstlast > s2; wait) < file": two programs share one
+// open file, so each reads the blocks the other does not. Which blocks each
+// gets depends on the scheduler, but each block is reported once between the
+// two reports, and each report holds its blocks in the file's order. The file
+// is one word of numbered 16-byte records, so every block is whole records.
+TEST(InputFile, TwoReadersOfOneOpenFileReportEachBlockOnce) {
+  constexpr int Records = (3 << 20) / 16;
+  std::string word;
+  for (int i = 0; i < Records; ++i) {
+    char record[17];
+    std::snprintf(record, sizeof record, "%015d\n", i);
+    word += record;
+  }
+  InputFile file(word);
+  int input = ::open(file.path.c_str(), O_RDONLY);
+  ASSERT_GE(input, 0);
+  std::vector<std::string> command = ProgramCommand(FirstLast);
+  std::string reports[2];
+  int out[2][2];
+  pid_t children[2];
+  for (int reader = 0; reader < 2; ++reader) {
+    ASSERT_EQ(::pipe(out[reader]), 0);
+    children[reader] = ::fork();
+    if (children[reader] == 0) {
+      ::dup2(input, 0);
+      ::dup2(out[reader][1], 1);
+      std::vector<char*> argv;
+      for (std::string& part : command) argv.push_back(part.data());
+      argv.push_back(nullptr);
+      ::execvp(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(out[reader][1]);
+  }
+  // Both pipes are read at once, so that neither program waits on the test.
+  pollfd fds[2] = {{out[0][0], POLLIN, 0}, {out[1][0], POLLIN, 0}};
+  for (int open = 2; open > 0;) {
+    ASSERT_GT(::poll(fds, 2, 20000), 0);
+    for (int reader = 0; reader < 2; ++reader) {
+      if (fds[reader].fd < 0 || !fds[reader].revents) continue;
+      char buffer[1 << 16];
+      ssize_t count = ::read(fds[reader].fd, buffer, sizeof buffer);
+      if (count > 0) {
+        reports[reader].append(buffer, count);
+      } else {
+        ::close(fds[reader].fd);
+        fds[reader].fd = -1;
+        --open;
+      }
+    }
+  }
+  ::close(input);
+  std::vector<bool> reported(Records, false);
+  const std::string prompts = Cp1251("Введите 1е предложение:\r\nВведите 2е предложение:\r\n");
+  for (int reader = 0; reader < 2; ++reader) {
+    int status = 0;
+    ::waitpid(children[reader], &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // No space and no full stop: all a program read is its first sentence's last word.
+    const std::string& report = reports[reader];
+    ASSERT_EQ(report.compare(0, prompts.size() + 1, prompts + "_"), 0);
+    ASSERT_GE(report.size(), prompts.size() + 6);
+    ASSERT_EQ(report.substr(report.size() - 5), "___\r\n");
+    std::string read = report.substr(prompts.size() + 1, report.size() - prompts.size() - 6);
+    ASSERT_EQ(read.size() % 16, 0u);
+    int previous = -1;
+    for (std::size_t at = 0; at < read.size(); at += 16) {
+      int record = std::stoi(read.substr(at, 15));
+      ASSERT_TRUE(record > previous && record < Records) << "reader " << reader << " record " << record;
+      ASSERT_FALSE(reported[record]) << "record " << record << " reported twice";
+      reported[record] = true;
+      previous = record;
+    }
+  }
+  EXPECT_EQ(std::count(reported.begin(), reported.end(), true), Records);
+}
+
+// /proc/PID/environ of a process that ends while the report is still being
+// written: what was read is reported, though the file can no longer be read.
+TEST(InputFile, AProcFileWhoseProcessHasEndedIsReportedAsRead) {
+  // An environment of one word over 1 MiB: its strings are joined by NULs.
+  std::vector<std::string> variables;
+  for (int i = 0; i < 12; ++i) variables.push_back("V" + std::to_string(i) + "=" + std::string(100000, 'e'));
+  std::vector<char*> environment;
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
+  pid_t owner = ::fork();
+  if (owner == 0) {
+    char sleep[] = "sleep", seconds[] = "60";
+    char* argv[] = {sleep, seconds, nullptr};
+    ::execve("/bin/sleep", argv, environment.data());
+    ::_exit(127);
+  }
+  std::string path = "/proc/" + std::to_string(owner) + "/environ";
+  std::string environ;
+  // The environment is in place once the new program runs.
+  for (int i = 0; i < 500 && environ.size() < (1u << 20); ++i) {
+    std::ifstream file(path, std::ios::binary);
+    environ.assign((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (environ.size() < (1u << 20)) ::usleep(10000);
+  }
+  ASSERT_GT(environ.size(), 1u << 20);
+  int input = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(input, 0);
+  HeldOutcome outcome = RunWithReportHeld(input, -1, [owner] {
+    ::kill(owner, SIGKILL);
+    ::waitpid(owner, nullptr, 0);
+  });
+  ::close(input);
+  ExpectReportOf(outcome, environ);
 }
 
 }  // namespace

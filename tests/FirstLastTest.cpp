@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FirstLast.h"
+#include "console/InMemory.h"
 #include "support/Encoding.h"
 #include "support/Memory.h"
 #include "support/RandomRuns.h"
@@ -20,47 +21,25 @@ struct SentenceCase {
 
 void PrintTo(const SentenceCase& sentence, std::ostream* out) { *out << sentence.name; }
 
-// How the words are kept: as copies of their bytes, or, in an input that can
-// be read again, as places there, from the first byte or once they pass three.
-struct Keeping {
-  const char* name;
-  bool inputReadAgain;
-  std::size_t longestCopy;
-};
-
-void PrintTo(const Keeping& keeping, std::ostream* out) { *out << keeping.name; }
-
-const Keeping Keepings[] = {{"Copied", false, 1 << 20}, {"ReadAgain", true, 0}, {"ReadAgainPastThree", true, 3}};
-
-class FirstLastSentence : public testing::TestWithParam<std::tuple<SentenceCase, std::size_t, Keeping>> {
- protected:
-  void TearDown() override { LongestCopy = 1 << 20; }
-};
+class FirstLastSentence : public testing::TestWithParam<std::tuple<SentenceCase, std::size_t>> {};
 
 TEST_P(FirstLastSentence, TakesTheFirstAndTheLastWord) {
-  const auto& [sentence, readSize, keeping] = GetParam();
+  const auto& [sentence, readSize] = GetParam();
   std::string input = Cp1251(sentence.input) + Cp1251("Хвост.\r\n");
   std::string output;
-  console::UseMemory(input, output, readSize,
-                     keeping.inputReadAgain ? std::optional<std::string_view>(input) : std::nullopt);
-  LongestCopy = keeping.longestCopy;
+  console::UseMemory(input, output, readSize);
   bool firstPending = true;
-  Stretch first, last;
+  Text first, last;
   ReadSentence(Cp1251("1е"), firstPending, first, last);
   EXPECT_EQ(firstPending, std::string_view(sentence.input).find(' ') > std::string_view(sentence.input).find('.'));
   // The rest of the sentence's line is skipped, and no more.
   EXPECT_EQ(console::ReadChar(), static_cast<unsigned char>(Cp1251("Х")[0]));
-  // Each word is where its place says, and is written from its copy or from there.
-  EXPECT_EQ(Utf8(input.substr(first.position, first.length)), sentence.firstWord);
-  EXPECT_EQ(Utf8(input.substr(last.position, last.length)), sentence.lastWord);
-  WriteWord(first);
-  console::WriteText("_");
-  WriteWord(last);
+  EXPECT_EQ(Utf8(std::string(View(first))), sentence.firstWord);
+  EXPECT_EQ(Utf8(std::string(View(last))), sentence.lastWord);
   console::Finish();
-  EXPECT_EQ(Utf8(output), std::string("Введите 1е предложение:\r\n") + sentence.firstWord + "_" + sentence.lastWord);
-  if (!keeping.inputReadAgain) {
-    EXPECT_EQ(first.bytes.View().size(), first.length);
-  }
+  EXPECT_EQ(Utf8(output), "Введите 1е предложение:\r\n");
+  Release(first);
+  Release(last);
 }
 
 // clang-format off
@@ -81,13 +60,11 @@ const SentenceCase SentenceCases[] = {
 // clang-format on
 
 std::string SentenceName(const testing::TestParamInfo<FirstLastSentence::ParamType>& info) {
-  return std::string(std::get<0>(info.param).name) + "_ReadBy" + std::to_string(std::get<1>(info.param)) + "_" +
-         std::get<2>(info.param).name;
+  return std::string(std::get<0>(info.param).name) + "_ReadBy" + std::to_string(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sentences, FirstLastSentence,
-                         testing::Combine(testing::ValuesIn(SentenceCases), testing::Values(1, 2, 5, 1 << 16),
-                                          testing::ValuesIn(Keepings)),
+                         testing::Combine(testing::ValuesIn(SentenceCases), testing::Values(1, 2, 5, 1 << 16)),
                          SentenceName);
 
 // An empty text may have no address at all.
@@ -98,29 +75,6 @@ TEST(FirstLastRunTest, RunsOnNoInputAtAll) {
 TEST(FirstLastRunTest, MatchesTheByteByByteRunOnRandomInput) {
   ExpectReferenceRunsOnRandomInput(RunFirstLast, ReferenceFirstLast,
                                    Cp1251(" .аЯ") + "z\r\n\x1A" + std::string(1, '\0'), 2);
-}
-
-// Words longer than two bytes are read again, so that both ways meet in one run.
-TEST(FirstLastRunTest, MatchesTheByteByByteRunOnRandomInputThatCanBeReadAgain) {
-  LongestCopy = 2;
-  ExpectReferenceRunsOnRandomInput(RunFirstLast, ReferenceFirstLast,
-                                   Cp1251(" .аЯ") + "z\r\n\x1A" + std::string(1, '\0'), 3, true);
-  LongestCopy = 1 << 20;
-}
-
-// The place of a word no longer holds it: the run fails, after what it has
-// written, rather than write other bytes in the word's place.
-TEST(FirstLastRunDeathTest, InputGrownShorterWhenReadAgainIsAFailure) {
-  std::string input = Cp1251("Мама мыла раму.\r\nПапа ел кашу.\r\n\r\n");
-  std::string shortened = input.substr(0, 20);
-  EXPECT_EXIT(
-      {
-        std::string output;
-        console::UseMemory(input, output, 1 << 16, shortened);
-        LongestCopy = 0;
-        RunFirstLast();
-      },
-      testing::ExitedWithCode(1), "standard input has grown shorter since it was read");
 }
 
 }  // namespace

@@ -35,14 +35,16 @@ std::string ShortWords() {
   return text + " last.\r\nx y.\r\n\r\n";
 }
 
-// Through a pipe, or with fromFile from a file, which can be read again.
+// Through a pipe, or with fromFile from a file.
 void ExpectRun(const std::string& program, const std::string& input, const std::string& expected, long maxMemoryKiB,
                bool fromFile = false) {
   std::string report = testing::TempDir() + "peak_memory_" + std::to_string(::getpid());
   std::optional<InputFile> file;
   if (fromFile) file.emplace(input);
+  std::vector<std::string> arguments = ProgramCommand(program);
+  arguments.insert(arguments.begin(), report);
   Outcome outcome = RunProgram({.program = PEAK_MEMORY_PATH,
-                                .arguments = {report, program},
+                                .arguments = arguments,
                                 .inputKind = fromFile ? InputKind::Path : InputKind::Bytes,
                                 .input = fromFile ? file->path : input,
                                 .timeoutSeconds = 120});
@@ -51,7 +53,8 @@ void ExpectRun(const std::string& program, const std::string& input, const std::
   std::ifstream(report) >> peakKiB;
   std::remove(report.c_str());
   std::printf("%s: peak resident memory %ld KiB\n", program.c_str(), peakKiB);
-  if (!UNDER_ADDRESS_SANITIZER) {
+  // The sanitizers' memory and an emulator's own are not the program's.
+  if (!UNDER_ADDRESS_SANITIZER && !UnderEmulator()) {
     EXPECT_GT(peakKiB, 0);
     EXPECT_LE(peakKiB, maxMemoryKiB);
   }
@@ -63,12 +66,20 @@ TEST(LargeInputTest, ASentenceOfShortWordsRunsInSmallMemory) {
   ExpectRun(FIRSTLAST_PATH, input, ReferenceFirstLast(input), 16 * MiB);
 }
 
+// What firstlast must hold, bytes in KiB, within 5 % and 4 MiB: its words,
+// and the segment it is reading.
+long Held(std::size_t bytes) { return static_cast<long>(bytes / 1024 + bytes / 1024 / 20) + 4 * MiB; }
+
+// Through a pipe and from a file alike, firstlast holds its words, and no
+// more than it must.
 TEST(LargeInputTest, AWordOfOneHundredMebibytes) {
   std::string word(Size, 'w');
   for (std::string input : {"a " + word + ".\r\n.\r\n\r\n", word + " b.\r\n.\r\n\r\n"}) {
-    ExpectRun(LETTERSETS_PATH, input, ReferenceLetterSets(input), 16 * MiB);
-    // firstlast keeps the word, and no more than half as much again.
-    ExpectRun(FIRSTLAST_PATH, input, ReferenceFirstLast(input), 150 * MiB + 16 * MiB);
+    for (bool fromFile : {false, true}) {
+      SCOPED_TRACE(fromFile ? "from a file" : "through a pipe");
+      ExpectRun(LETTERSETS_PATH, input, ReferenceLetterSets(input), 16 * MiB, fromFile);
+      ExpectRun(FIRSTLAST_PATH, input, ReferenceFirstLast(input), Held(Size), fromFile);
+    }
   }
 }
 
@@ -76,17 +87,34 @@ TEST(LargeInputTest, AWordOfOneHundredMebibytes) {
 // the one-letter words kept from around it hold none of it.
 TEST(LargeInputTest, AWordDroppedInEachSentenceIsHeldOnlyWhileItIsRead) {
   std::string input = "a " + std::string(Size, 'x') + " c.\r\nd " + std::string(Size, 'y') + " e.\r\n\r\n";
-  ExpectRun(FIRSTLAST_PATH, input, ReferenceFirstLast(input), 100 * MiB + 16 * MiB);
+  ExpectRun(FIRSTLAST_PATH, input, ReferenceFirstLast(input), Held(Size));
 }
 
-// A file can be read again: its long words are not kept, only their places,
-// and the report reads them from there. Each word of the four is long here.
-TEST(LargeInputTest, LongWordsOfAFileAreReadAgainRatherThanKept) {
+// Each of the four words is long, and one dropped between them: firstlast
+// holds the four, from a file as through a pipe.
+TEST(LargeInputTest, FourLongWordsAreHeldAndNoMore) {
   std::string word(Size / 4, 'w');
   std::string input = "a" + word + " b" + word + " c" + word + ".\r\nd" + word + " e" + word + ".\r\n\r\n";
-  ExpectRun(FIRSTLAST_PATH, input, ReferenceFirstLast(input), 16 * MiB, true);
-  std::string oneWord = word + word + word + ".\r\n.\r\n\r\n";
-  ExpectRun(FIRSTLAST_PATH, oneWord, ReferenceFirstLast(oneWord), 16 * MiB, true);
+  for (bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile ? "from a file" : "through a pipe");
+    ExpectRun(FIRSTLAST_PATH, input, ReferenceFirstLast(input), Held(4 * (Size / 4 + 1)), fromFile);
+  }
 }
+
+// A held word grows by remapping its pages, never beside a second copy of
+// itself: under an address-space limit of 1.75 times the word and 48 MiB,
+// a word of 300 MiB is held and reported.
+#if !UNDER_ADDRESS_SANITIZER
+TEST(LargeInputTest, AWordOfThreeHundredMebibytesNeedsLittleMoreAddressSpace) {
+  if (UnderEmulator()) GTEST_SKIP() << "the emulator does not honour an address-space limit";
+  constexpr std::size_t WordSize = 300u << 20;
+  std::string input = std::string(WordSize, 'w') + " b.\r\n.\r\n\r\n";
+  Outcome outcome = RunProgram({.program = FIRSTLAST_PATH,
+                                .input = input,
+                                .addressSpaceLimit = WordSize / 4 * 7 + (48u << 20),
+                                .timeoutSeconds = 120});
+  ExpectNormalRun(outcome, ReferenceFirstLast(input));
+}
+#endif
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "LetterSets.h"
+#include "console/InMemory.h"
 #include "support/Encoding.h"
 #include "support/Memory.h"
 #include "support/RandomRuns.h"

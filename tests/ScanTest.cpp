@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "ScanForms.h"
 #include "text/Scan.h"
 
 namespace {
@@ -62,8 +63,16 @@ std::vector<unsigned char> RandomRun(std::mt19937& random, std::size_t length, i
 // and with the plain forms that run where it does not.
 class Scans : public testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { text::detail::VectorsAllowed = GetParam(); }
-  void TearDown() override { text::detail::VectorsAllowed = true; }
+  void SetUp() override {
+    if (GetParam() && !ProcessorForms()) GTEST_SKIP() << "this processor has no vector forms";
+    text::forms::Avx2 = GetParam();
+  }
+  void TearDown() override { text::forms::Avx2 = ProcessorForms(); }
+  // Taken before any test changes it, and after the program has started.
+  static bool ProcessorForms() {
+    static const bool processor = text::forms::Avx2;
+    return processor;
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, Scans, testing::Bool(),

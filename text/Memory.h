@@ -8,15 +8,15 @@
 
 namespace text::memory {
 
-// Makes block hold at least needed bytes, its first kept bytes unchanged.
-// Throws std::bad_alloc when there is no memory for it.
-void Grow(Block& block, std::size_t kept, std::size_t needed);
+// Makes text's memory hold at least needed bytes, its first text.size bytes
+// unchanged. Throws std::bad_alloc when there is no memory for it.
+void Grow(Text& text, std::size_t needed);
 
-// Gives back what lies beyond the first kept bytes, as far as the platform
-// can; block may then have moved. Never fails: at worst it stays as it is.
-void Shrink(Block& block, std::size_t kept);
+// Gives back what lies beyond the text's bytes, as far as the platform can;
+// the bytes may then have moved. Never fails: at worst all stays as it is.
+void Shrink(Text& text);
 
-// Gives back the whole block, which is then empty.
-void Release(Block& block);
+// Gives back all of the text's memory, which is then empty.
+void Release(Text& text);
 
 }  // namespace text::memory

@@ -1,258 +1,61 @@
 #include "text/Scan.h"
 
-#include <bit>
-
-// Each scan has two forms: the plain loop that is its contract, and one that
-// compares 32 bytes at a time with AVX2 instructions, taken where the
-// processor has them. The vector form is compiled only where the compiler
-// can target AVX2 for a single function (GCC and Clang on x86-64), so the
-// rest of the program still runs on any x86-64 processor.
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-#include <immintrin.h>
-#define TEXT_AVX2 1
-#endif
+#include "ScanForms.h"
 
 namespace text {
 
-namespace {
-
-const unsigned char* PlainFindEither(const unsigned char* begin, const unsigned char* end, unsigned char a,
-                                     unsigned char b) {
-  while (begin != end && *begin != a && *begin != b) ++begin;
-  return begin;
-}
-
-const unsigned char* PlainSkip(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  while (begin != end && *begin == c) ++begin;
-  return begin;
-}
-
-const unsigned char* PlainAfterLast(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  while (end != begin && end[-1] != c) --end;
-  return end;
-}
-
-const unsigned char* PlainTrim(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  while (end != begin && end[-1] == c) --end;
-  return end;
-}
-
-const unsigned char* PlainMarkUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
-                                    unsigned char stop) {
-  for (; begin != end && *begin != stop; ++begin) seen[*begin] = true;
-  return begin;
-}
-
-const unsigned char* PlainMarkAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
-                                        unsigned char stop) {
-  for (; end != begin && end[-1] != stop; --end) seen[end[-1]] = true;
-  return end;
-}
-
-#ifdef TEXT_AVX2
-#define AVX2 __attribute__((target("avx2")))
-
-bool HasAvx2() {
-  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  return has;
-}
-
-AVX2 inline __m256i Load(const unsigned char* from) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-}
-
-// Bit i set when byte i of the 32 at from is c.
-AVX2 inline unsigned Matches(const unsigned char* from, __m256i c) {
-  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(Load(from), c)));
-}
-
-constexpr unsigned All32 = 0xFFFFFFFFu;
-
-// The loops below take 128 bytes a step while nothing is found, then find
-// the place within 32, and leave what is left to the plain loop.
-
-AVX2 const unsigned char* VectorFindEither(const unsigned char* begin, const unsigned char* end, unsigned char a,
-                                           unsigned char b) {
-  const __m256i allA = _mm256_set1_epi8(static_cast<char>(a));
-  const __m256i allB = _mm256_set1_epi8(static_cast<char>(b));
-  auto either = [allA, allB](const unsigned char* from) AVX2 {
-    const __m256i bytes = Load(from);
-    return static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, allA), _mm256_cmpeq_epi8(bytes, allB))));
-  };
-  while (end - begin >= 128 && (either(begin) | either(begin + 32) | either(begin + 64) | either(begin + 96)) == 0)
-    begin += 128;
-  for (; end - begin >= 32; begin += 32)
-    if (unsigned found = either(begin)) return begin + std::countr_zero(found);
-  return PlainFindEither(begin, end, a, b);
-}
-
-AVX2 const unsigned char* VectorSkip(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
-  while (end - begin >= 128 && (Matches(begin, all) & Matches(begin + 32, all) & Matches(begin + 64, all) &
-                                Matches(begin + 96, all)) == All32)
-    begin += 128;
-  for (; end - begin >= 32; begin += 32)
-    if (unsigned others = ~Matches(begin, all)) return begin + std::countr_zero(others);
-  return PlainSkip(begin, end, c);
-}
-
-// Backwards, bit_width gives the place just after the highest bit set.
-AVX2 const unsigned char* VectorAfterLast(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
-  while (end - begin >= 128 &&
-         (Matches(end - 32, all) | Matches(end - 64, all) | Matches(end - 96, all) | Matches(end - 128, all)) == 0)
-    end -= 128;
-  for (; end - begin >= 32; end -= 32)
-    if (unsigned found = Matches(end - 32, all)) return end - 32 + std::bit_width(found);
-  return PlainAfterLast(begin, end, c);
-}
-
-AVX2 const unsigned char* VectorTrim(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
-  while (end - begin >= 128 &&
-         (Matches(end - 32, all) & Matches(end - 64, all) & Matches(end - 96, all) & Matches(end - 128, all)) == All32)
-    end -= 128;
-  for (; end - begin >= 32; end -= 32)
-    if (unsigned others = ~Matches(end - 32, all)) return end - 32 + std::bit_width(others);
-  return PlainTrim(begin, end, c);
-}
-
-// A byte set as a bitmap that vpshufb can index: byte b is present when bit
-// (b >> 4) & 7 of row b & 15 is set, in the low rows for b < 128 and in the
-// high rows for the rest. Each table is repeated in both 16-byte lanes,
-// since vpshufb looks up within a lane.
-struct Bitmap {
-  alignas(32) unsigned char low[32] = {};
-  alignas(32) unsigned char high[32] = {};
-
-  void Add(unsigned char b) {
-    unsigned char* rows = b < 128 ? low : high;
-    auto bit = static_cast<unsigned char>(1u << ((b >> 4) & 7));
-    rows[b & 15] |= bit;
-    rows[16 + (b & 15)] |= bit;
-  }
-};
-
-// Nonzero in each byte of the 32 that is not in the bitmap. vpshufb gives 0
-// for an index with its top bit set, so each half of the bitmap answers only
-// for its own bytes.
-AVX2 inline __m256i Missing(__m256i bytes, __m256i low, __m256i high, __m256i bits) {
-  const __m256i row = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(15));
-  const __m256i rows = _mm256_or_si256(_mm256_shuffle_epi8(low, bytes),
-                                       _mm256_shuffle_epi8(high, _mm256_xor_si256(bytes, _mm256_set1_epi8(-128))));
-  return _mm256_andnot_si256(rows, _mm256_shuffle_epi8(bits, row));
-}
-
-// Marks a byte in seen and in the bitmap, if new; false for the stop byte,
-// which never goes into the bitmap.
-inline bool MarkInBoth(ByteSet& seen, Bitmap& bitmap, unsigned char b, unsigned char stop) {
-  if (b == stop) return false;
-  if (!seen[b]) {
-    seen[b] = true;
-    bitmap.Add(b);
-  }
-  return true;
-}
-
-Bitmap BitmapOf(const ByteSet& seen, unsigned char stop) {
-  Bitmap bitmap;
-  for (int b = 0; b < 256; ++b)
-    if (seen[b] && b != stop) bitmap.Add(static_cast<unsigned char>(b));
-  return bitmap;
-}
-
-// The vector forms of the marking scans pass over 64 bytes at a time while
-// all are present, with the bitmap held in registers, and mark a block byte
-// by byte otherwise. The stop byte is kept out of the bitmap, so a block
-// that holds it is never passed over.
-struct Marking {
-  Bitmap bitmap;
-  const __m256i bits;
-
-  AVX2 Marking(const ByteSet& seen, unsigned char stop)
-      : bitmap(BitmapOf(seen, stop)),
-        bits(_mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,  //
-                              1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128)) {}
-
-  // Whether the 64 bytes at from are all present.
-  AVX2 bool Known(const unsigned char* from, __m256i low, __m256i high) const {
-    const __m256i missing =
-        _mm256_or_si256(Missing(Load(from), low, high, bits), Missing(Load(from + 32), low, high, bits));
-    return _mm256_testz_si256(missing, missing) != 0;
-  }
-  AVX2 __m256i Low() const { return _mm256_load_si256(reinterpret_cast<const __m256i*>(bitmap.low)); }
-  AVX2 __m256i High() const { return _mm256_load_si256(reinterpret_cast<const __m256i*>(bitmap.high)); }
-
-  // Passes over the known blocks at the start of [begin, end), or at its end.
-  AVX2 const unsigned char* PassOn(const unsigned char* begin, const unsigned char* end) const {
-    const __m256i low = Low(), high = High();
-    while (end - begin >= 64 && Known(begin, low, high)) begin += 64;
-    return begin;
-  }
-  AVX2 const unsigned char* PassBack(const unsigned char* begin, const unsigned char* end) const {
-    const __m256i low = Low(), high = High();
-    while (end - begin >= 64 && Known(end - 64, low, high)) end -= 64;
-    return end;
-  }
-};
-
-AVX2 const unsigned char* VectorMarkUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
-                                          unsigned char stop) {
-  Marking marking(seen, stop);
-  for (begin = marking.PassOn(begin, end); end - begin >= 64; begin = marking.PassOn(begin + 64, end)) {
-    for (int i = 0; i < 64; ++i)
-      if (!MarkInBoth(seen, marking.bitmap, begin[i], stop)) return begin + i;
-  }
-  return PlainMarkUntil(seen, begin, end, stop);
-}
-
-AVX2 const unsigned char* VectorMarkAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
-                                              unsigned char stop) {
-  Marking marking(seen, stop);
-  for (end = marking.PassBack(begin, end); end - begin >= 64; end = marking.PassBack(begin, end - 64)) {
-    for (int i = 1; i <= 64; ++i)
-      if (!MarkInBoth(seen, marking.bitmap, end[-i], stop)) return end - i + 1;
-  }
-  return PlainMarkAfterLast(seen, begin, end, stop);
-}
-#endif
-
-}  // namespace
-
-bool detail::VectorsAllowed = true;
-
-#ifdef TEXT_AVX2
-#define TEXT_VECTOR_OR_PLAIN(vector, plain) return detail::VectorsAllowed && HasAvx2() ? vector : plain
+#ifdef TEXT_AVX2_FORMS
+bool forms::Avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #else
-#define TEXT_VECTOR_OR_PLAIN(vector, plain) return plain
+bool forms::Avx2 = false;
 #endif
+
+// Each scan takes its AVX2 form where forms::Avx2 says so, and its plain
+// form otherwise.
 
 const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
                                     unsigned char b) {
-  TEXT_VECTOR_OR_PLAIN(VectorFindEither(begin, end, a, b), PlainFindEither(begin, end, a, b));
+#ifdef TEXT_AVX2_FORMS
+  if (forms::Avx2) return avx2::FindEitherByte(begin, end, a, b);
+#endif
+  return plain::FindEitherByte(begin, end, a, b);
 }
 
 const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  TEXT_VECTOR_OR_PLAIN(VectorSkip(begin, end, c), PlainSkip(begin, end, c));
+#ifdef TEXT_AVX2_FORMS
+  if (forms::Avx2) return avx2::SkipByte(begin, end, c);
+#endif
+  return plain::SkipByte(begin, end, c);
 }
 
 const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  TEXT_VECTOR_OR_PLAIN(VectorAfterLast(begin, end, c), PlainAfterLast(begin, end, c));
+#ifdef TEXT_AVX2_FORMS
+  if (forms::Avx2) return avx2::AfterLastByte(begin, end, c);
+#endif
+  return plain::AfterLastByte(begin, end, c);
 }
 
 const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  TEXT_VECTOR_OR_PLAIN(VectorTrim(begin, end, c), PlainTrim(begin, end, c));
+#ifdef TEXT_AVX2_FORMS
+  if (forms::Avx2) return avx2::TrimByte(begin, end, c);
+#endif
+  return plain::TrimByte(begin, end, c);
 }
 
 const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
                                     unsigned char stop) {
-  TEXT_VECTOR_OR_PLAIN(VectorMarkUntil(seen, begin, end, stop), PlainMarkUntil(seen, begin, end, stop));
+#ifdef TEXT_AVX2_FORMS
+  if (forms::Avx2) return avx2::MarkBytesUntil(seen, begin, end, stop);
+#endif
+  return plain::MarkBytesUntil(seen, begin, end, stop);
 }
 
 const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
                                         unsigned char stop) {
-  TEXT_VECTOR_OR_PLAIN(VectorMarkAfterLast(seen, begin, end, stop), PlainMarkAfterLast(seen, begin, end, stop));
+#ifdef TEXT_AVX2_FORMS
+  if (forms::Avx2) return avx2::MarkBytesAfterLast(seen, begin, end, stop);
+#endif
+  return plain::MarkBytesAfterLast(seen, begin, end, stop);
 }
 
 }  // namespace text

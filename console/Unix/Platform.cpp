@@ -32,7 +32,6 @@ using text::CarriageReturn;
 
 bool OutputTerminal = false;
 bool InputTerminal = false;
-bool InputFile = false;  // a regular file, which can be read again at any place
 bool ConvertInput = false;
 bool ConvertOutput = false;
 
@@ -207,37 +206,16 @@ void Start() {
   InputTerminal = ::isatty(STDIN_FILENO) == 1;
   OutputTerminal = ::isatty(STDOUT_FILENO) == 1;
   if (InputTerminal || OutputTerminal) SetUpTerminalEdge(InputTerminal, OutputTerminal);
-  struct stat input {};
-  bool inputKnown = ::fstat(STDIN_FILENO, &input) == 0;
-  InputFile = inputKnown && S_ISREG(input.st_mode);
 #ifdef F_SETPIPE_SZ
   // Through a pipe of the usual 64 KiB, reader and writer take turns every
   // 64 KiB; with 1 MiB (the most Linux grants by default) each moves more at
   // a turn. Where it is refused, the pipe stays as it was.
-  if (inputKnown && S_ISFIFO(input.st_mode)) ::fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
+  if (struct stat input{}; ::fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode))
+    ::fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
 #endif
 }
 
 bool OutputIsInteractive() { return OutputTerminal; }
-
-bool InputCanBeReadAgain(std::uint64_t& position) {
-  if (!InputFile) return false;
-  off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
-  if (at < 0) return false;
-  position = static_cast<std::uint64_t>(at);
-  return true;
-}
-
-std::size_t ReadAgain(std::uint64_t position, unsigned char* buffer, std::size_t capacity, int& error) {
-  for (;;) {
-    ssize_t count = ::pread(STDIN_FILENO, buffer, capacity, static_cast<off_t>(position));
-    if (count >= 0) return static_cast<std::size_t>(count);
-    if (errno != EINTR) {
-      error = errno;
-      return 0;
-    }
-  }
-}
 
 void DescribeError(int error, char* text, std::size_t size) { std::snprintf(text, size, "%s", std::strerror(error)); }
 

@@ -61,37 +61,6 @@ void Start() {
 
 bool OutputIsInteractive() { return OutputConsole; }
 
-bool InputCanBeReadAgain(std::uint64_t& position) {
-  LARGE_INTEGER at{};
-  if (InputConsole || GetFileType(Input) != FILE_TYPE_DISK ||
-      !SetFilePointerEx(Input, LARGE_INTEGER{}, &at, FILE_CURRENT))
-    return false;
-  position = static_cast<std::uint64_t>(at.QuadPart);
-  return true;
-}
-
-// A read at a given place moves the file pointer of a handle opened for
-// reads in turn, as standard input is; it is put back for the reads that
-// follow.
-std::size_t ReadAgain(std::uint64_t position, unsigned char* buffer, std::size_t capacity, int& error) {
-  LARGE_INTEGER pointer{};
-  if (!SetFilePointerEx(Input, LARGE_INTEGER{}, &pointer, FILE_CURRENT)) {
-    error = static_cast<int>(GetLastError());
-    return 0;
-  }
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(position);
-  at.OffsetHigh = static_cast<DWORD>(position >> 32);
-  DWORD count = 0;
-  if (!ReadFile(Input, buffer, static_cast<DWORD>(std::min(capacity, MaxTransfer)), &count, &at)) {
-    DWORD failure = GetLastError();
-    if (failure != ERROR_HANDLE_EOF) error = static_cast<int>(failure);
-    count = 0;
-  }
-  if (!SetFilePointerEx(Input, pointer, nullptr, FILE_BEGIN) && error == 0) error = static_cast<int>(GetLastError());
-  return count;
-}
-
 std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
   DWORD count = 0;
   if (ReadFile(Input, buffer, static_cast<DWORD>(std::min(capacity, InputLimit)), &count, nullptr)) {

@@ -5,12 +5,11 @@
 #include <string_view>
 
 #include "console/Console.h"
+#include "console/InMemory.h"
 
-// With inputReadAgain, the input can be read again, as a file can.
-inline std::string RunOnMemory(void (*run)(), std::string_view input, std::size_t readSize = 1 << 16,
-                               bool inputReadAgain = false) {
+inline std::string RunOnMemory(void (*run)(), std::string_view input, std::size_t readSize = 1 << 16) {
   std::string output;
-  console::UseMemory(input, output, readSize, inputReadAgain ? std::optional<std::string_view>(input) : std::nullopt);
+  console::UseMemory(input, output, readSize);
   run();
   console::Finish();
   return output;

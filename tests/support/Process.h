@@ -34,3 +34,11 @@ struct Outcome {
 };
 
 Outcome RunProgram(const Launch& launch);
+
+// The command that runs program with arguments: on a machine that runs the
+// programs under an emulator (a cross build), the emulator's command first.
+// RunProgram starts its program this way; so must a test that starts one itself.
+std::vector<std::string> ProgramCommand(const std::string& program, const std::vector<std::string>& arguments = {});
+// Whether the programs run under an emulator, which counts its own memory in
+// theirs and need not honour the limits a test sets.
+bool UnderEmulator();

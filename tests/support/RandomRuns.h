@@ -2,7 +2,6 @@
 // few bytes that matter, read in buffer sizes that split words and runs of
 // spaces at every awkward place; every fourth input is long enough, and read
 // in blocks large enough, for the scans to take whole vectors at a time.
-// With inputReadAgain, the input can be read again, as a file can.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +11,10 @@
 #include <string_view>
 
 #include "Memory.h"
-#include "text/Scan.h"
+#include "ScanForms.h"
 
 inline void ExpectReferenceRunsOnRandomInput(void (*run)(), std::string (*reference)(std::string_view),
-                                             const std::string& alphabet, unsigned seed, bool inputReadAgain = false) {
+                                             const std::string& alphabet, unsigned seed) {
   std::mt19937 random(seed);
   for (int round = 0; round < 3000; ++round) {
     std::string input;
@@ -28,13 +27,13 @@ inline void ExpectReferenceRunsOnRandomInput(void (*run)(), std::string (*refere
     }
     std::size_t readSize = 1 + random() % (inVectors ? 300 : 9);
     std::string expected = reference(input);
-    ASSERT_EQ(RunOnMemory(run, input, readSize, inputReadAgain), expected)
+    ASSERT_EQ(RunOnMemory(run, input, readSize), expected)
         << "input " << testing::PrintToString(input) << " read by " << readSize;
-    if (inVectors) {
+    if (inVectors && text::forms::Avx2) {
       // The scans' plain forms, which run where the processor lacks AVX2.
-      text::detail::VectorsAllowed = false;
-      std::string plain = RunOnMemory(run, input, readSize, inputReadAgain);
-      text::detail::VectorsAllowed = true;
+      text::forms::Avx2 = false;
+      std::string plain = RunOnMemory(run, input, readSize);
+      text::forms::Avx2 = true;
       ASSERT_EQ(plain, expected) << "with plain scans: input " << testing::PrintToString(input) << " read by "
                                  << readSize;
     }

@@ -1,10 +1,22 @@
-// Texts on Unix: small ones live in the C heap; large ones are mapped from
-// the system in whole huge pages, 2 MiB on x86-64 and on arm64 with 4 KiB
-// pages, aligned to them and marked for them where the kernel offers them
-// (Linux's transparent huge pages). A large text then costs one page fault
-// for every 2 MiB it fills rather than one for every 4 KiB, which is most of
-// the cost of filling fresh memory; and it moves, when it grows, by having
-// its pages remapped rather than copied.
+// Texts on Linux, the Unix these programs build for (mremap is its own):
+// small ones live in the C heap; large ones are mapped from
+// the system in whole huge pages (2 MiB on x86-64, and on arm64 with 4 KiB
+// pages), marked for them where the kernel offers them (Linux's transparent
+// huge pages). A large text then costs one page fault for every 2 MiB it
+// fills rather than one for every 4 KiB, which is most of the cost of
+// filling fresh memory.
+//
+// A mapped text grows with the kernel's moving remap: in place where the
+// addresses after it are free, and otherwise by moving its pages to a larger
+// range, never by copying them. Either way it stays one mapping, and only
+// the growth is new address space, so a text of n bytes never needs more
+// than about 1.5 n of it, as under an address-space limit (ulimit -v).
+//
+// What the calls rely on: a mapped text's start is page-aligned, as mmap and
+// mremap give it, and its capacity is a whole number of pages (of huge pages
+// after Grow, of pages after Shrink). The huge-page advice asks for nothing
+// more: where a moved text's start is not at a huge-page boundary, its first
+// and last pieces simply get small pages.
 #include "../Memory.h"
 
 #include <sys/mman.h>
@@ -26,7 +38,14 @@ constexpr std::size_t MappedSize = HugePage;
 
 std::size_t RoundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
 
-// size bytes of fresh pages at a huge-page boundary, or null.
+void AdviseHugePages([[maybe_unused]] char* bytes, [[maybe_unused]] std::size_t size) {
+#ifdef MADV_HUGEPAGE
+  madvise(bytes, size, MADV_HUGEPAGE);  // a hint: without it, small pages
+#endif
+}
+
+// size bytes of fresh pages at a huge-page boundary, or null. The huge page
+// mapped beyond them to find the boundary is given back at once.
 char* MapAligned(std::size_t size) {
   void* region = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (region == MAP_FAILED) return nullptr;
@@ -34,64 +53,59 @@ char* MapAligned(std::size_t size) {
   std::uintptr_t aligned = RoundUp(start, HugePage);
   if (aligned != start) munmap(region, aligned - start);
   munmap(reinterpret_cast<void*>(aligned + size), start + HugePage - aligned);
-#ifdef MADV_HUGEPAGE
-  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint: without it, small pages
-#endif
+  AdviseHugePages(reinterpret_cast<char*>(aligned), size);
   return reinterpret_cast<char*>(aligned);
 }
 
 }  // namespace
 
-void Grow(Block& block, std::size_t kept, std::size_t needed) {
-  if (!block.mapped && needed < MappedSize) {
-    void* grown = std::realloc(block.bytes, needed);
+void Grow(Text& text, std::size_t needed) {
+  if (!text.mapped && needed < MappedSize) {
+    void* grown = std::realloc(text.bytes, needed);
     if (!grown) throw std::bad_alloc();
-    block.bytes = static_cast<char*>(grown);
-    block.capacity = needed;
+    text.bytes = static_cast<char*>(grown);
+    text.capacity = needed;
     return;
   }
   std::size_t capacity = RoundUp(needed, HugePage);
-#ifdef MREMAP_MAYMOVE
-  if (block.mapped && mremap(block.bytes, block.capacity, capacity, 0) != MAP_FAILED) {
-    block.capacity = capacity;  // grown in place
+  if (text.mapped) {
+    void* grown = mremap(text.bytes, text.capacity, capacity, MREMAP_MAYMOVE);
+    if (grown == MAP_FAILED) throw std::bad_alloc();
+    text.bytes = static_cast<char*>(grown);
+    text.capacity = capacity;
+    AdviseHugePages(text.bytes, capacity);
     return;
   }
-#endif
+  // From the heap into pages: the copy is of less than a huge page.
   char* fresh = MapAligned(capacity);
   if (!fresh) throw std::bad_alloc();
-#ifdef MREMAP_MAYMOVE
-  // Both ends are huge-page aligned, so the pages move whole.
-  if (block.mapped &&
-      mremap(block.bytes, block.capacity, block.capacity, MREMAP_MAYMOVE | MREMAP_FIXED, fresh) != MAP_FAILED) {
-    block = {fresh, capacity, true};
-    return;
-  }
-#endif
-  if (kept > 0) std::memcpy(fresh, block.bytes, kept);
-  Release(block);
-  block = {fresh, capacity, true};
+  if (text.size > 0) std::memcpy(fresh, text.bytes, text.size);
+  std::free(text.bytes);
+  text.bytes = fresh;
+  text.capacity = capacity;
+  text.mapped = true;
 }
 
-void Shrink(Block& block, std::size_t kept) {
-  if (kept == 0) return Release(block);
-  if (!block.mapped) {
-    if (void* cut = std::realloc(block.bytes, kept)) {
-      block.bytes = static_cast<char*>(cut);
-      block.capacity = kept;
+void Shrink(Text& text) {
+  if (text.size == 0) return memory::Release(text);
+  if (!text.mapped) {
+    if (void* cut = std::realloc(text.bytes, text.size)) {
+      text.bytes = static_cast<char*>(cut);
+      text.capacity = text.size;
     }
     return;
   }
-  std::size_t capacity = RoundUp(kept, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
-  if (capacity < block.capacity && munmap(block.bytes + capacity, block.capacity - capacity) == 0)
-    block.capacity = capacity;
+  std::size_t capacity = RoundUp(text.size, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+  if (capacity < text.capacity && munmap(text.bytes + capacity, text.capacity - capacity) == 0)
+    text.capacity = capacity;
 }
 
-void Release(Block& block) {
-  if (block.mapped)
-    munmap(block.bytes, block.capacity);
+void Release(Text& text) {
+  if (text.mapped)
+    munmap(text.bytes, text.capacity);
   else
-    std::free(block.bytes);
-  block = Block();
+    std::free(text.bytes);
+  text = Text();
 }
 
 }  // namespace text::memory

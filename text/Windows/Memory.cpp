@@ -1,4 +1,7 @@
-// Texts on Windows live in the C runtime's heap.
+// Texts on Windows live in the C runtime's heap. Growing one may copy it:
+// for that moment the old block and the new, half as large again, are both
+// held, so a text of n bytes may need 2.5 n of memory while it grows, and
+// each growth costs a copy of what it holds.
 #include "../Memory.h"
 
 #include <cstdlib>
@@ -6,24 +9,24 @@
 
 namespace text::memory {
 
-void Grow(Block& block, std::size_t, std::size_t needed) {
-  void* grown = std::realloc(block.bytes, needed);
+void Grow(Text& text, std::size_t needed) {
+  void* grown = std::realloc(text.bytes, needed);
   if (!grown) throw std::bad_alloc();
-  block.bytes = static_cast<char*>(grown);
-  block.capacity = needed;
+  text.bytes = static_cast<char*>(grown);
+  text.capacity = needed;
 }
 
-void Shrink(Block& block, std::size_t kept) {
-  if (kept == 0) return Release(block);
-  if (void* cut = std::realloc(block.bytes, kept)) {
-    block.bytes = static_cast<char*>(cut);
-    block.capacity = kept;
+void Shrink(Text& text) {
+  if (text.size == 0) return memory::Release(text);
+  if (void* cut = std::realloc(text.bytes, text.size)) {
+    text.bytes = static_cast<char*>(cut);
+    text.capacity = text.size;
   }
 }
 
-void Release(Block& block) {
-  std::free(block.bytes);
-  block = Block();
+void Release(Text& text) {
+  std::free(text.bytes);
+  text = Text();
 }
 
 }  // namespace text::memory

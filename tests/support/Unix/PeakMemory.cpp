@@ -1,5 +1,6 @@
-// peak_memory REPORT PROGRAM [ARGUMENT...]: runs PROGRAM on this process's
-// standard streams and writes its peak resident memory in KiB to REPORT.
+// peak_memory REPORT PROGRAM [ARGUMENT...]: runs PROGRAM (found on PATH
+// unless it is a path) on this process's standard streams and writes its
+// peak resident memory in KiB to REPORT.
 // A test process that holds large texts cannot measure a child of its own:
 // the child's peak would count the pages it shared with the test at fork.
 #include <sys/resource.h>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return 125;
   pid_t child = fork();
   if (child == 0) {
-    execv(argv[2], argv + 2);
+    execvp(argv[2], argv + 2);
     _exit(127);
   }
   int status = 0;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
@@ -32,6 +33,22 @@ void Drain(int& fd, std::string& into) {
 }
 
 }  // namespace
+
+std::vector<std::string> ProgramCommand(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command;
+  // The emulator's command, its words joined by "|".
+  std::string emulator = PROGRAM_EMULATOR;
+  for (std::size_t at = 0; at < emulator.size();) {
+    std::size_t end = std::min(emulator.find('|', at), emulator.size());
+    command.push_back(emulator.substr(at, end - at));
+    at = end + 1;
+  }
+  command.push_back(program);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
+bool UnderEmulator() { return !std::string(PROGRAM_EMULATOR).empty(); }
 
 Outcome RunProgram(const Launch& launch) {
   // The test process must see a closed pipe as EPIPE too.
@@ -82,10 +99,11 @@ Outcome RunProgram(const Launch& launch) {
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     ::signal(SIGPIPE, SIG_DFL);
-    std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
-    for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    std::vector<std::string> command = ProgramCommand(launch.program, launch.arguments);
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
 

@@ -3,7 +3,8 @@
 // its first comment line gives; the tests hold each to that loop at every
 // run length and alignment. An empty run may have null ends. Where the
 // processor has AVX2, the scans other than FindByte (which is the C
-// library's memchr) test 32 bytes a step; elsewhere they are that plain loop.
+// library's memchr) test 32 bytes a step; elsewhere they are that plain loop
+// (both forms: ScanForms.h).
 #pragma once
 
 #include <array>
@@ -45,15 +46,5 @@ const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, c
 // as they are.
 const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
                                         unsigned char stop);
-
-// With AVX2, both pass over 64 bytes at a time while those are all already in
-// seen (as most bytes of a long word are); a block holding a new byte, which
-// happens at most 256 times a call, or the stop byte, is taken byte by byte.
-
-namespace detail {
-// True unless a test turns it off to try the plain forms on a processor that
-// has AVX2.
-extern bool VectorsAllowed;
-}  // namespace detail
 
 }  // namespace text

@@ -1,0 +1,58 @@
+// The console on memory, for tests and fuzzing: reads come from a text, in
+// pieces of a chosen size, and writes are appended to another.
+#include "../Platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/Console.h"
+#include "console/InMemory.h"
+
+namespace console {
+
+namespace {
+
+std::string_view Input;
+std::string* Output = nullptr;
+std::size_t ReadSize = 1;
+
+}  // namespace
+
+void UseMemory(std::string_view input, std::string& output, std::size_t readSize) {
+  Input = input;
+  Output = &output;
+  ReadSize = std::max<std::size_t>(readSize, 1);
+  Start("memory");
+}
+
+namespace platform {
+
+void Start() {}
+
+bool OutputIsInteractive() { return false; }
+
+std::size_t Read(unsigned char* buffer, std::size_t capacity, int&) {
+  std::size_t count = std::min({Input.size(), ReadSize, capacity});
+  if (count > 0) std::memcpy(buffer, Input.data(), count);
+  Input.remove_prefix(count);
+  return count;
+}
+
+bool Write(const unsigned char* bytes, std::size_t count, int&) {
+  Output->append(reinterpret_cast<const char*>(bytes), count);
+  return true;
+}
+
+void DescribeError(int error, char* text, std::size_t size) { std::snprintf(text, size, "%s", std::strerror(error)); }
+
+void ExitReporting(const char* report, int exitStatus) {
+  std::fprintf(stderr, "%s\n", report);
+  std::fflush(stderr);
+  std::_Exit(exitStatus);
+}
+
+}  // namespace platform
+
+}  // namespace console

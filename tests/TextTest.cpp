@@ -1,0 +1,81 @@
+// The growable text: its bytes survive every growth, from the heap into
+// mapped pages and on across many huge pages, and a text taken from another
+// holds what that held.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "text/Text.h"
+
+namespace {
+
+using text::Text;
+
+// Bytes that differ from one place to the next, so that a piece lost,
+// repeated or moved in a growth shows.
+std::string Pattern(std::size_t length) {
+  std::string bytes(length, '\0');
+  for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 131 + i / 4099) % 251);
+  return bytes;
+}
+
+void AppendString(Text& text, const std::string& bytes) {
+  text::Append(text, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+TEST(TextTest, KeepsItsBytesThroughEveryGrowth) {
+  // Pieces of awkward sizes take the text through the heap, into pages and
+  // through a dozen growths there.
+  const std::string expected = Pattern(40u << 20);
+  Text text;
+  for (std::size_t at = 0, piece = 1; at < expected.size(); at += piece, piece = piece * 3 + 7) {
+    piece = std::min(piece, expected.size() - at);
+    AppendString(text, expected.substr(at, piece));
+    ASSERT_EQ(text.size, at + piece);
+    ASSERT_GE(text.capacity, text.size);
+  }
+  EXPECT_TRUE(View(text) == expected);
+  text::Release(text);
+  EXPECT_EQ(text.size, 0u);
+  EXPECT_EQ(text.bytes, nullptr);
+}
+
+TEST(TextTest, ClearKeepsTheMemoryForTheNextText) {
+  Text text;
+  AppendString(text, Pattern(3u << 20));
+  const char* bytes = text.bytes;
+  text::Clear(text);
+  EXPECT_EQ(text.size, 0u);
+  AppendString(text, Pattern(1u << 20));
+  EXPECT_EQ(text.bytes, bytes);
+  EXPECT_TRUE(View(text) == Pattern(1u << 20));
+  text::Release(text);
+}
+
+// A short text is copied and its source keeps its memory; a long one takes
+// the source's memory, cut to its size, and the source is left with none.
+TEST(TextTest, TakeFromCopiesShortTextsAndMovesLongOnes) {
+  for (std::size_t length :
+       {std::size_t{0}, std::size_t{5}, std::size_t{1} << 18, (std::size_t{1} << 18) + 1, std::size_t{5} << 20}) {
+    SCOPED_TRACE(testing::Message() << length << " bytes");
+    Text source, taken;
+    AppendString(taken, "what was there before");
+    AppendString(source, Pattern(length));
+    const char* sourceBytes = source.bytes;
+    text::TakeFrom(taken, source);
+    EXPECT_TRUE(View(taken) == Pattern(length));
+    EXPECT_EQ(source.size, 0u);
+    if (length > (1u << 18)) {
+      EXPECT_EQ(source.bytes, nullptr);
+      EXPECT_LT(taken.capacity - taken.size, 4096u);
+    } else {
+      EXPECT_EQ(source.bytes, sourceBytes);
+      EXPECT_LE(taken.capacity, std::max<std::size_t>(64, taken.size));  // none of what it held before
+    }
+    text::Release(source);
+    text::Release(taken);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The two forms of each scan of text/Scan.h, and the flag that chooses
+// between them: plain::, the loop of one byte a step that is the scan's
+// contract and runs everywhere, and avx2::, which compares 32 bytes at a time
+// (ScanAvx2.cpp). Private to the text layer and its tests: the tests set
+// forms::Avx2 to false to try the plain forms on a processor that has AVX2.
+#pragma once
+
+#include "text/Scan.h"
+
+// Where the compiler can target AVX2 for single functions.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define TEXT_AVX2_FORMS 1
+#endif
+
+namespace text {
+
+namespace forms {
+// Whether the scans take their AVX2 forms: set once, at start, to whether the
+// processor has AVX2; false where no AVX2 forms are built.
+extern bool Avx2;
+}  // namespace forms
+
+namespace plain {
+
+inline const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
+                                           unsigned char b) {
+  while (begin != end && *begin != a && *begin != b) ++begin;
+  return begin;
+}
+
+inline const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  while (begin != end && *begin == c) ++begin;
+  return begin;
+}
+
+inline const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  while (end != begin && end[-1] != c) --end;
+  return end;
+}
+
+inline const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
+  while (end != begin && end[-1] == c) --end;
+  return end;
+}
+
+inline const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                           unsigned char stop) {
+  for (; begin != end && *begin != stop; ++begin) seen[*begin] = true;
+  return begin;
+}
+
+inline const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                               unsigned char stop) {
+  for (; end != begin && end[-1] != stop; --end) seen[end[-1]] = true;
+  return end;
+}
+
+}  // namespace plain
+
+#ifdef TEXT_AVX2_FORMS
+namespace avx2 {
+const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
+                                    unsigned char b);
+const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
+const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
+const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
+// Both pass over 64 bytes at a time while those are all already in seen (as
+// most bytes of a long word are); a block holding a new byte, which happens
+// at most 256 times a call, or the stop byte, is taken byte by byte.
+const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                    unsigned char stop);
+const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                        unsigned char stop);
+}  // namespace avx2
+#endif
+
+}  // namespace text
