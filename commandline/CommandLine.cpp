@@ -12,39 +12,52 @@ namespace {
 
 using text::FromUtf8;
 
+#ifdef _WIN32
+constexpr std::string_view Forms = " [/? | -h | --help | --version]\r\n";
+#else
+constexpr std::string_view Forms = " [-h | --help | --version]\r\n";
+#endif
+
+// What the console does with text, in each language, and the exit statuses.
+#ifdef _WIN32
+constexpr auto RussianChannels = FromUtf8(
+    u8"Консоль на время работы переключается на кодовую страницу 1251 (chcp).\r\n"
+    u8"Каналы и файлы несут текст в Windows-1251 как есть.\r\n");
+constexpr std::string_view EnglishChannels =
+    "The console is switched to code page 1251 (chcp) while the program runs.\r\n"
+    "Pipes and files carry raw Windows-1251.\r\n";
+#else
+constexpr auto RussianChannels = FromUtf8(
+    u8"С терминалом программа говорит в его кодировке. Каналы и файлы несут\r\n"
+    u8"текст в Windows-1251 как есть; текст в UTF-8 перекодируйте:\r\n");
+constexpr std::string_view EnglishChannels =
+    "A terminal is spoken to in its own character set. Pipes and files carry\r\n"
+    "raw Windows-1251; for UTF-8 text:\r\n";
+#endif
+constexpr auto RussianExit = FromUtf8(
+    u8"Код выхода: 0 после обычной работы, 1 при ошибке чтения или записи\r\n"
+    u8"или нехватке памяти, 2 при неизвестном аргументе.\r\n");
+constexpr std::string_view EnglishExit =
+    "Exit status: 0 after a normal run, 1 when reading or writing fails or\r\n"
+    "memory runs out, 2 for an unknown argument.\r\n";
+
 // One language's part of the usage text: how the program is called, what it
-// does, then terminals and pipes with the iconv line that names the program.
-void WriteUsage(std::string_view usage, const char* programName, std::string_view about,
-                std::string_view pipesBeforeName, std::string_view pipesAfterName) {
-  console::WriteText(usage);
-  console::WriteText(programName);
-  console::WriteText(" [--help | --version]\r\n");
-  console::WriteText(about);
-  console::WriteText(pipesBeforeName);
-  console::WriteText(programName);
-  console::WriteText(pipesAfterName);
+// does, what it does with text, and its exit statuses.
+void AddUsage(std::string& help, std::string_view usage, const char* programName, std::string_view about,
+              std::string_view channels, std::string_view exit) {
+  help.append(usage).append(programName).append(Forms).append(about).append(channels);
+#ifndef _WIN32
+  help.append("  iconv -f UTF-8 -t CP1251 text.txt | ").append(programName).append(" | iconv -f CP1251 -t UTF-8\r\n");
+#endif
+  help.append(exit);
 }
 
 void WriteHelp(const char* programName, const About& about) {
-  WriteUsage(FromUtf8(u8"Использование: "), programName, about.russian,
-             FromUtf8(u8"\r\n"
-                      u8"С терминалом программа говорит в его кодировке. Каналы и файлы несут\r\n"
-                      u8"текст в Windows-1251 как есть; текст в UTF-8 перекодируйте:\r\n"
-                      u8"  iconv -f UTF-8 -t CP1251 text.txt | "),
-             FromUtf8(u8" | iconv -f CP1251 -t UTF-8\r\n"
-                      u8"\r\n"
-                      u8"Код выхода: 0 после обычной работы, 1 при ошибке чтения или записи\r\n"
-                      u8"или нехватке памяти, 2 при неизвестном аргументе.\r\n"
-                      u8"\r\n"));
-  WriteUsage("Usage: ", programName, about.english,
-             "\r\n"
-             "A terminal is spoken to in its own character set. Pipes and files carry\r\n"
-             "raw Windows-1251; for UTF-8 text:\r\n"
-             "  iconv -f UTF-8 -t CP1251 text.txt | ",
-             " | iconv -f CP1251 -t UTF-8\r\n"
-             "\r\n"
-             "Exit status: 0 after a normal run, 1 when reading or writing fails or\r\n"
-             "memory runs out, 2 for an unknown argument.\r\n");
+  std::string help;
+  AddUsage(help, FromUtf8(u8"Использование: "), programName, about.russian, RussianChannels, RussianExit);
+  help.append("\r\n");
+  AddUsage(help, "Usage: ", programName, about.english, EnglishChannels, EnglishExit);
+  console::WriteLocaleText(help);
 }
 
 }  // namespace
@@ -62,9 +75,7 @@ bool Answered(int argc, char** argv, const char* programName, const About& about
     return true;
   }
   if (argc == 2 && version) {
-    console::WriteText(programName);
-    console::WriteText(" " PROGRAM_VERSION);
-    console::EndLine();
+    console::WriteLocaleText(std::string(programName) + " " PROGRAM_VERSION "\r\n");
     return true;
   }
   std::string unknown = help || version ? argv[2] : argv[1];

@@ -182,7 +182,18 @@ void EndLine() {
   EndStatement();
 }
 
-void Finish() { Flush(); }
+void Finish() {
+  Flush();
+  platform::Finish();
+}
+
+void WriteLocaleText(std::string_view text) {
+  Flush();
+  if (int error = 0;
+      !platform::WriteLocaleText(reinterpret_cast<const unsigned char*>(text.data()), text.size(), error))
+    FailIo(error, "writing standard output");
+  EndStatement();
+}
 
 void Fail(const char* message, int exitStatus) {
   FlushBeforeFailure();

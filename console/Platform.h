@@ -10,6 +10,10 @@ namespace console::platform {
 // Code page 1251 on a Windows console; the terminal's character set elsewhere.
 void Start();
 
+// Puts back what Start changed, at the end of a normal run. ExitReporting
+// does the same on its way out.
+void Finish();
+
 // Whether output should be written out after every write statement.
 bool OutputIsInteractive();
 
@@ -19,6 +23,10 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error);
 
 // Writes all count bytes; false on failure, with the error number in error.
 bool Write(const unsigned char* bytes, std::size_t count, int& error);
+
+// As Write, for Windows-1251 text with CR LF line ends that is meant for a
+// person to read: written as the platform shows text wherever it goes.
+bool WriteLocaleText(const unsigned char* bytes, std::size_t count, int& error);
 
 // The system's text for an error number, without a final full stop or line
 // end, in a buffer of size bytes.

@@ -155,15 +155,41 @@ std::string ProgramName(const std::string& path) {
   return name.substr(0, name.find('.'));
 }
 
+// Help and version are written as the platform shows text: on Windows in
+// Windows-1251 with CR LF, elsewhere in the locale's character set (here
+// UTF-8) with LF, through a pipe as at a terminal.
+#ifdef _WIN32
+const std::vector<std::pair<std::string, std::string>> Utf8Locale;
+std::string Shown(const std::string& output) { return Utf8(output); }
+// The help's lines, each ended by LF alone.
+std::string Utf8ToLines(std::string text) {
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+#define LINE_END "\r\n"
+#define FORMS "[/? | -h | --help | --version]"
+#else
+const std::vector<std::pair<std::string, std::string>> Utf8Locale = {{"LC_ALL", "C.UTF-8"}};
+std::string Shown(const std::string& output) { return output; }
+// The help's lines, which must end with LF alone.
+std::string Utf8ToLines(const std::string& text) {
+  EXPECT_EQ(text.find('\r'), std::string::npos) << "a CR in " << text;
+  return text;
+}
+#define LINE_END "\n"
+#define FORMS "[-h | --help | --version]"
+#endif
+
 TEST_P(CommandLine, IsAnsweredWithoutARun) {
   const auto& [program, argument] = GetParam();
   std::string name = ProgramName(program);
   Outcome outcome = RunProgram({.program = program,
                                 .arguments = argument.arguments,
+                                .environment = Utf8Locale,
                                 .input = Cp1251("Мама мыла раму.\r\nПапа ел кашу.\r\n\r\n")});
   EXPECT_FALSE(outcome.timedOut);
   EXPECT_EQ(outcome.exitStatus, argument.exitStatus);
-  std::string output = Utf8(outcome.output);
+  std::string output = Shown(outcome.output);
   std::string expected = std::string(argument.output);
   for (std::size_t at; (at = expected.find("PROGRAM")) != std::string::npos;) expected.replace(at, 7, name);
   EXPECT_EQ(output.substr(0, expected.size()), expected) << output;
@@ -179,12 +205,12 @@ TEST_P(CommandLine, IsAnsweredWithoutARun) {
 
 // clang-format off
 const ArgumentCase ArgumentCases[] = {
-    {"Help", {"--help"}, "Использование: PROGRAM [--help | --version]\r\n", "", 0},
-    {"ShortHelp", {"-h"}, "Использование: PROGRAM [--help | --version]\r\n", "", 0},
+    {"Help", {"--help"}, "Использование: PROGRAM " FORMS LINE_END, "", 0},
+    {"ShortHelp", {"-h"}, "Использование: PROGRAM " FORMS LINE_END, "", 0},
 #ifdef _WIN32
-    {"WindowsHelp", {"/?"}, "Использование: PROGRAM [--help | --version]\r\n", "", 0},
+    {"WindowsHelp", {"/?"}, "Использование: PROGRAM " FORMS LINE_END, "", 0},
 #endif
-    {"Version", {"--version"}, "PROGRAM " PROGRAM_VERSION "\r\n", "", 0},
+    {"Version", {"--version"}, "PROGRAM " PROGRAM_VERSION LINE_END, "", 0},
     {"UnknownArgument", {"-x"}, "", "unknown argument \"-x\"; \"PROGRAM --help\" tells what it takes", 2},
     {"ArgumentAfterHelp", {"--help", "x"}, "", "unknown argument \"x\"; \"PROGRAM --help\" tells what it takes", 2},
 };
@@ -197,12 +223,39 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
                          });
 
 TEST(CommandLineHelp, SaysWhatTheProgramDoesInBothLanguages) {
+#ifdef _WIN32
+  const char* platformPart = "code page 1251 (chcp)";
+#else
+  const char* platformPart = "iconv -f UTF-8 -t CP1251";
+#endif
   for (const std::string& program : {LetterSets, FirstLast}) {
-    std::string help = Utf8(RunProgram({.program = program, .arguments = {"--help"}}).output);
-    for (const char* part :
-         {"Затем ждёт ещё одного нажатия Enter.", "Каналы и файлы несут", "Код выхода: 0",
-          "Usage: ", "waits for one more Enter", "Pipes and files carry", "Exit status: 0", "iconv -f UTF-8 -t CP1251"})
+    std::string help =
+        Shown(RunProgram({.program = program, .arguments = {"--help"}, .environment = Utf8Locale}).output);
+    for (const char* part : {"нажатия Enter.", "Каналы и файлы несут", "Код выхода: 0", "Usage: ",
+                             "waits for one more Enter", "Pipes and files carry", "Exit status: 0", platformPart})
       EXPECT_NE(help.find(part), std::string::npos) << part << " missing from\n" << help;
+#ifdef _WIN32
+    EXPECT_EQ(help.find("iconv"), std::string::npos) << "Windows has no iconv";
+#endif
+  }
+}
+
+// With the command that asked for it and the shell's next prompt, the help
+// is on an 80 by 24 screen whole: at most 22 lines of at most 80 characters.
+TEST(CommandLineHelp, FitsAnEightyByTwentyFourScreen) {
+  for (const std::string& program : {LetterSets, FirstLast}) {
+    std::string help =
+        Utf8ToLines(Shown(RunProgram({.program = program, .arguments = {"--help"}, .environment = Utf8Locale}).output));
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < help.size(); ++lines) {
+      std::size_t end = help.find('\n', at);
+      std::string line = help.substr(at, end - at);
+      std::size_t characters = 0;
+      for (char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // UTF-8 lead bytes
+      EXPECT_LE(characters, 80u) << line;
+      at = end == std::string::npos ? help.size() : end + 1;
+    }
+    EXPECT_LE(lines, 22u) << help;
   }
 }
 

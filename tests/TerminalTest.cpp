@@ -94,7 +94,14 @@ struct CharsetCase {
   const char* mama;    // "Мама"
   const char* myla;    // "мыла"
   const char* ramu;    // "раму"
+  const char* usage;   // "Использование"
 };
+
+// Makes a ru_RU locale in charset under path; false where localedef cannot.
+bool MakeLocale(const std::string& charset, const std::string& path) {
+  std::string make = "localedef -i ru_RU -f " + charset + " " + path + "/ru_RU." + charset + " >/dev/null 2>&1";
+  return std::system(("mkdir -p " + path).c_str()) == 0 && std::system(make.c_str()) == 0;
+}
 
 void PrintTo(const CharsetCase& charset, std::ostream* out) { *out << charset.charset; }
 
@@ -104,9 +111,7 @@ TEST_P(TerminalCharset, IsSpokenInAndKeepsLineEnds) {
   const CharsetCase& charset = GetParam();
   if (UnderEmulator() && std::string(charset.charset) != "CP1251") GTEST_SKIP() << NoConversionUnderEmulator;
   std::string localePath = testing::TempDir() + "locale-" + charset.charset;
-  std::string make = "localedef -i ru_RU -f " + std::string(charset.charset) + " " + localePath + "/ru_RU." +
-                     charset.charset + " >/dev/null 2>&1";
-  if (std::system(("mkdir -p " + localePath).c_str()) != 0 || std::system(make.c_str()) != 0)
+  if (!MakeLocale(charset.charset, localePath))
     GTEST_SKIP() << "localedef cannot make a " << charset.charset << " locale here";
   Terminal terminal(ProgramCommand(FIRSTLAST_PATH), Locale("ru_RU." + std::string(charset.charset), localePath));
   ASSERT_TRUE(terminal.Shows(charset.prompt)) << terminal.output;
@@ -117,16 +122,39 @@ TEST_P(TerminalCharset, IsSpokenInAndKeepsLineEnds) {
   EXPECT_EQ(terminal.ExitStatus(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, TerminalCharset,
-                         testing::Values(CharsetCase{"KOI8-R", "\xF7\xD7\xC5\xC4\xC9\xD4\xC5 1\xC5 ",
-                                                     "\xED\xC1\xCD\xC1", "\xCD\xD9\xCC\xC1", "\xD2\xC1\xCD\xD5"},
-                                         CharsetCase{"CP1251", "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 1\xE5 ",
-                                                     "\xCC\xE0\xEC\xE0", "\xEC\xFB\xEB\xE0", "\xF0\xE0\xEC\xF3"}),
-                         [](const auto& info) {
-                           std::string name = info.param.charset;
-                           name.erase(name.find('-') == std::string::npos ? name.size() : name.find('-'), 1);
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Locales, TerminalCharset,
+    testing::Values(CharsetCase{"KOI8-R", "\xF7\xD7\xC5\xC4\xC9\xD4\xC5 1\xC5 ", "\xED\xC1\xCD\xC1", "\xCD\xD9\xCC\xC1",
+                                "\xD2\xC1\xCD\xD5", "\xE9\xD3\xD0\xCF\xCC\xD8\xDA\xCF\xD7\xC1\xCE\xC9\xC5"},
+                    CharsetCase{"CP1251", "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 1\xE5 ", "\xCC\xE0\xEC\xE0", "\xEC\xFB\xEB\xE0",
+                                "\xF0\xE0\xEC\xF3", "\xC8\xF1\xEF\xEE\xEB\xFC\xE7\xEE\xE2\xE0\xED\xE8\xE5"}),
+    [](const auto& info) {
+      std::string name = info.param.charset;
+      name.erase(name.find('-') == std::string::npos ? name.size() : name.find('-'), 1);
+      return name;
+    });
+
+// Help piped or written to a file reads as at the terminal: in the locale's
+// character set, with LF line ends (which the terminal shows as CR LF).
+TEST_P(TerminalCharset, HelpIsTheTerminalsTextWhereverItGoes) {
+  const CharsetCase& charset = GetParam();
+  if (UnderEmulator() && std::string(charset.charset) != "CP1251") GTEST_SKIP() << NoConversionUnderEmulator;
+  std::string localePath = testing::TempDir() + "locale-" + charset.charset;
+  if (!MakeLocale(charset.charset, localePath))
+    GTEST_SKIP() << "localedef cannot make a " << charset.charset << " locale here";
+  auto locale = Locale("ru_RU." + std::string(charset.charset), localePath);
+  for (const char* program : {LETTERSETS_PATH, FIRSTLAST_PATH}) {
+    Terminal terminal(ProgramCommand(program, {"--help"}), locale);
+    EXPECT_EQ(terminal.ExitStatus(), 0);
+    terminal.ReadUntil([] { return false; }, 0.2);
+    std::string shown = terminal.output;
+    for (std::size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.erase(at, 1);
+    Outcome piped = RunProgram({.program = program, .arguments = {"--help"}, .environment = locale});
+    EXPECT_EQ(piped.exitStatus, 0);
+    EXPECT_EQ(piped.output, shown);
+    EXPECT_EQ(piped.output.find(charset.usage), 0u) << piped.output;
+  }
+}
 
 TEST(TerminalTest, AHangUpMidSentenceEndsTheProgram) {
   Terminal terminal(ProgramCommand(LETTERSETS_PATH), Locale());

@@ -31,6 +31,8 @@ namespace platform {
 
 void Start() {}
 
+void Finish() {}
+
 bool OutputIsInteractive() { return false; }
 
 std::size_t Read(unsigned char* buffer, std::size_t capacity, int&) {
@@ -42,6 +44,14 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int&) {
 
 bool Write(const unsigned char* bytes, std::size_t count, int&) {
   Output->append(reinterpret_cast<const char*>(bytes), count);
+  return true;
+}
+
+// As on POSIX systems, with LF line ends; the bytes stay Windows-1251, so
+// that a test can count characters by bytes.
+bool WriteLocaleText(const unsigned char* bytes, std::size_t count, int&) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (bytes[i] != '\r' || i + 1 == count || bytes[i + 1] != '\n') Output->push_back(static_cast<char>(bytes[i]));
   return true;
 }
 

@@ -117,20 +117,23 @@ bool ConvertWhole(iconv_t converter, const char* in, std::size_t inSize, std::st
   return true;
 }
 
-void SetUpTerminalEdge(bool input, bool output) {
+// Builds the tables between Windows-1251 and the locale's character set;
+// false where the locale's is Windows-1251 itself, or no conversion is to be
+// had (then the raw bytes are the best left).
+bool SetUpConversion() {
   std::setlocale(LC_CTYPE, "");
   const char* charset = nl_langinfo(CODESET);
   // The C locale's ASCII would turn all Cyrillic into "?"; terminals today speak UTF-8.
   if (!charset || !*charset || SameCharset(charset, "ANSI_X3.4-1968") || SameCharset(charset, "ASCII"))
     charset = "UTF-8";
-  if (SameCharset(charset, "CP1251") || SameCharset(charset, "WINDOWS-1251")) return;
+  if (SameCharset(charset, "CP1251") || SameCharset(charset, "WINDOWS-1251")) return false;
 
   iconv_t toUnicode = iconv_open("UTF-32LE", "CP1251");
   iconv_t toTerminal = iconv_open(charset, "CP1251");
   Decoder = iconv_open("UTF-32LE", charset);
   if (toUnicode == reinterpret_cast<iconv_t>(-1) || toTerminal == reinterpret_cast<iconv_t>(-1) ||
       Decoder == reinterpret_cast<iconv_t>(-1))
-    return;  // no conversion to be had: the raw bytes are the best left
+    return false;
   for (int byte = 0; byte < 256; ++byte) {
     char in = static_cast<char>(byte);
     std::string unicode;
@@ -140,8 +143,13 @@ void SetUpTerminalEdge(bool input, bool output) {
   }
   iconv_close(toUnicode);
   iconv_close(toTerminal);
-  ConvertInput = input;
-  ConvertOutput = output;
+  return true;
+}
+
+// Whether text is converted for the locale, the tables set up on first use.
+bool LocaleConverts() {
+  static const bool converts = SetUpConversion();
+  return converts;
 }
 
 unsigned char ToWindows1251(char32_t codePoint) {
@@ -205,7 +213,10 @@ void Start() {
   std::signal(SIGXFSZ, SIG_IGN);
   InputTerminal = ::isatty(STDIN_FILENO) == 1;
   OutputTerminal = ::isatty(STDOUT_FILENO) == 1;
-  if (InputTerminal || OutputTerminal) SetUpTerminalEdge(InputTerminal, OutputTerminal);
+  if (InputTerminal || OutputTerminal) {
+    ConvertInput = InputTerminal && LocaleConverts();
+    ConvertOutput = OutputTerminal && LocaleConverts();
+  }
 #ifdef F_SETPIPE_SZ
   // Through a pipe of the usual 64 KiB, reader and writer take turns every
   // 64 KiB; with 1 MiB (the most Linux grants by default) each moves more at
@@ -215,7 +226,22 @@ void Start() {
 #endif
 }
 
+void Finish() {}
+
 bool OutputIsInteractive() { return OutputTerminal; }
+
+bool WriteLocaleText(const unsigned char* bytes, std::size_t count, int& error) {
+  bool converts = LocaleConverts();
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (bytes[i] == CarriageReturn && i + 1 < count && bytes[i + 1] == '\n') continue;
+    if (converts)
+      text += TerminalBytes[bytes[i]];
+    else
+      text += static_cast<char>(bytes[i]);
+  }
+  return WriteRaw(text.data(), text.size(), error);
+}
 
 void DescribeError(int error, char* text, std::size_t size) { std::snprintf(text, size, "%s", std::strerror(error)); }
 

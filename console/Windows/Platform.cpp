@@ -1,6 +1,7 @@
 // The console on Windows: the console itself is switched to code page 1251,
 // so bytes pass through unconverted; reads and writes go straight to the
-// standard handles.
+// standard handles. The console is left as it was found: its code pages and
+// input mode are put back on every way out.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include "../Platform.h"
@@ -8,7 +9,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <iterator>
 
@@ -21,58 +21,104 @@ HANDLE Output = INVALID_HANDLE_VALUE;
 bool OutputConsole = false;
 bool InputConsole = false;
 
-// Set by the control handler, which runs on a thread of its own, when Ctrl+C
-// or Ctrl+Break is pressed.
-HANDLE Interrupted = nullptr;
-// A console read that Ctrl+C interrupts ends with no bytes, as Ctrl+Z then
-// Enter does; this long, at most, the handler has to say which it was.
-constexpr DWORD InterruptWaitMilliseconds = 250;
+// The console as found: its code pages (0 where the process has no console)
+// and its input mode. A program whose output is a pipe leaves the output code
+// page at 1251, since a program after it on the same console may still be
+// showing its bytes (as in "lettersets < in.txt | more").
+UINT FoundInputCodePage = 0;
+UINT FoundOutputCodePage = 0;
+bool RestoreOutputCodePage = false;
+DWORD FoundInputMode = 0;
 
-// Ends the program as Windows ends an interrupted console program, whose
-// default handling some consoles (Wine's) end with status 0 instead.
-BOOL WINAPI EndOnInterrupt(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  SetEvent(Interrupted);
+// Line input, echo and Ctrl+C handled by the console, which typing a
+// sentence needs whatever an earlier program left.
+constexpr DWORD TypingMode = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
+
+void RestoreConsole() {
+  if (FoundInputCodePage != 0) SetConsoleCP(FoundInputCodePage);
+  if (FoundOutputCodePage != 0 && RestoreOutputCodePage) SetConsoleOutputCP(FoundOutputCodePage);
+  if (InputConsole) SetConsoleMode(Input, FoundInputMode);
+}
+
+// Ends the program as Windows ends an interrupted console program.
+[[noreturn]] void EndInterrupted() {
+  RestoreConsole();
   ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
-// The largest count one ReadFile or WriteFile call is given. Older consoles
-// fail larger transfers for lack of their own buffer memory.
+// Ctrl+C or Ctrl+Break outside a read, on a thread of the handler's own.
+// Some consoles' default handling (Wine's) ends with status 0 instead.
+BOOL WINAPI EndOnInterrupt(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  EndInterrupted();
+}
+
+// The largest count one ReadFile or WriteFile call is given. A console read
+// asks for 32 KiB, so that a typed line of that many characters fits; older
+// consoles fail transfers over 16 KiB for lack of their own buffer memory,
+// and are then read and written in 16 KiB.
 constexpr std::size_t MaxTransfer = 1u << 30;
-constexpr std::size_t MaxConsoleTransfer = 1u << 14;
+constexpr std::size_t MaxConsoleRead = 1u << 15;
+constexpr std::size_t OldConsoleTransfer = 1u << 14;
 std::size_t InputLimit = MaxTransfer;
 std::size_t OutputLimit = MaxTransfer;
 
 }  // namespace
 
 void Start() {
-  SetConsoleCP(1251);
-  SetConsoleOutputCP(1251);
   Input = GetStdHandle(STD_INPUT_HANDLE);
   Output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   OutputConsole = GetConsoleMode(Output, &mode) != 0;
-  InputConsole = GetConsoleMode(Input, &mode) != 0;
-  if (OutputConsole) OutputLimit = MaxConsoleTransfer;
-  if (InputConsole) InputLimit = MaxConsoleTransfer;
-  Interrupted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (Interrupted) SetConsoleCtrlHandler(EndOnInterrupt, TRUE);
+  InputConsole = GetConsoleMode(Input, &FoundInputMode) != 0;
+  FoundInputCodePage = GetConsoleCP();
+  FoundOutputCodePage = GetConsoleOutputCP();
+  RestoreOutputCodePage = GetFileType(Output) != FILE_TYPE_PIPE;
+  SetConsoleCP(1251);
+  SetConsoleOutputCP(1251);
+  if (InputConsole) SetConsoleMode(Input, FoundInputMode | TypingMode);
+  if (OutputConsole) OutputLimit = OldConsoleTransfer;
+  if (InputConsole) InputLimit = MaxConsoleRead;
+  SetConsoleCtrlHandler(EndOnInterrupt, TRUE);
 }
+
+void Finish() { RestoreConsole(); }
 
 bool OutputIsInteractive() { return OutputConsole; }
 
-std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
-  DWORD count = 0;
-  if (ReadFile(Input, buffer, static_cast<DWORD>(std::min(capacity, InputLimit)), &count, nullptr)) {
-    // Nothing more may be written once Ctrl+C is pressed: the handler is ending the program.
-    if (count == 0 && InputConsole && Interrupted &&
-        WaitForSingleObject(Interrupted, InterruptWaitMilliseconds) == WAIT_OBJECT_0)
-      ExitProcess(STATUS_CONTROL_C_EXIT);
-    return count;
+// A console is read with ReadConsoleA, which tells an interrupted read: it
+// ends with no characters, or fails with ERROR_OPERATION_ABORTED. Nothing in
+// the program cancels a read, so that is Ctrl+C or Ctrl+Break, whether or not
+// the handler runs (it does not where Ctrl+C is ignored, as under "start /b").
+// Ctrl+Z then Enter arrives as byte 26, which ends the input.
+std::size_t ReadConsole(unsigned char* buffer, std::size_t capacity, int& error) {
+  for (;;) {
+    DWORD count = 0;
+    if (ReadConsoleA(Input, buffer, static_cast<DWORD>(std::min(capacity, InputLimit)), &count, nullptr)) {
+      if (count == 0) EndInterrupted();
+      return count;
+    }
+    DWORD failure = GetLastError();
+    if (failure == ERROR_OPERATION_ABORTED) EndInterrupted();
+    if (failure == ERROR_NOT_ENOUGH_MEMORY && InputLimit > OldConsoleTransfer) {
+      InputLimit = OldConsoleTransfer;
+      continue;
+    }
+    error = static_cast<int>(failure);
+    return 0;
   }
+}
+
+std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
+  if (InputConsole) return ReadConsole(buffer, capacity, error);
+  DWORD count = 0;
+  if (ReadFile(Input, buffer, static_cast<DWORD>(std::min(capacity, InputLimit)), &count, nullptr)) return count;
   DWORD failure = GetLastError();
-  // The writer of a pipe has gone: the input has ended.
-  if (failure != ERROR_BROKEN_PIPE) error = static_cast<int>(failure);
+  // A message-mode pipe's message longer than the read: these bytes are
+  // read, and the rest of the message comes with the next read.
+  if (failure == ERROR_MORE_DATA) return count;
+  // The writer of a pipe has gone, or never came: the input has ended.
+  if (failure != ERROR_BROKEN_PIPE && failure != ERROR_PIPE_NOT_CONNECTED) error = static_cast<int>(failure);
   return 0;
 }
 
@@ -92,6 +138,8 @@ bool Write(const unsigned char* bytes, std::size_t count, int& error) {
   }
   return true;
 }
+
+bool WriteLocaleText(const unsigned char* bytes, std::size_t count, int& error) { return Write(bytes, count, error); }
 
 void DescribeError(int error, char* text, std::size_t size) {
   // Taken in UTF-16 and written in code page 1251, which the console now shows,
@@ -120,6 +168,7 @@ void ExitReporting(const char* report, int exitStatus) {
   // Nothing is left to tell if standard error fails too; the exit status still does.
   if (length > 0 && error != nullptr && error != INVALID_HANDLE_VALUE)
     WriteFile(error, line, static_cast<DWORD>(length), &written, nullptr);
+  RestoreConsole();
   ExitProcess(static_cast<UINT>(exitStatus));
 }
 

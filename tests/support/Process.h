@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class InputKind { Bytes, Path, Closed, BytesThenSilence };
@@ -12,6 +13,7 @@ enum class OutputKind { Pipe, Path, Closed, PipeClosedByReader };
 struct Launch {
   std::string program;
   std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> environment;  // added to the test's; POSIX only
   InputKind inputKind = InputKind::Bytes;
   std::string input;            // the bytes, or the path
   std::size_t inputOffset = 0;  // for InputKind::Path: where in the file the program starts reading

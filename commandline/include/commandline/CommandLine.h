@@ -9,8 +9,10 @@ namespace commandline {
 
 // What a program does, for its usage text: a few lines in Russian and the
 // same in English, each line ended by CR LF, in Windows-1251. The usage text
-// adds what both programs share: how they are called, terminals and pipes,
-// and the exit statuses.
+// adds what both programs share: how they are called, what they do with
+// text, and the exit statuses. It is written as the platform shows text
+// (console::WriteLocaleText), and fits an 80 by 24 screen with the command
+// that asked for it and the next prompt.
 struct About {
   std::string_view russian;
   std::string_view english;

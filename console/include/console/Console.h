@@ -23,7 +23,8 @@ using text::EndOfInput;
 // written. Call before any other operation.
 void Start(const char* programName);
 
-// Writes out what is still buffered, at the end of a run.
+// Writes out what is still buffered and leaves the console as it was found,
+// at the end of a run.
 void Finish();
 
 // Ends the program with exitStatus after reporting message with the program's
@@ -49,6 +50,13 @@ void SkipLine();
 void WriteText(std::string_view text);
 void WriteChar(unsigned char c);
 void EndLine();
+
+// Writes Windows-1251 text with CR LF line ends that is meant for a person to
+// read rather than passed on, such as the usage text: on POSIX systems in the
+// character set of the user's locale (the C locale counting as UTF-8) with LF
+// line ends, wherever output goes, as other programs' help is; on Windows as
+// it is, to a console in code page 1251.
+void WriteLocaleText(std::string_view text);
 
 // --- The input already read, for scans over whole blocks --------------------
 

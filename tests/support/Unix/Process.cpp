@@ -99,6 +99,7 @@ Outcome RunProgram(const Launch& launch) {
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     ::signal(SIGPIPE, SIG_DFL);
+    for (const auto& [name, value] : launch.environment) ::setenv(name.c_str(), value.c_str(), 1);
     std::vector<std::string> command = ProgramCommand(launch.program, launch.arguments);
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
