@@ -2,8 +2,11 @@
 // pseudo-terminal, which Wine's console then draws on, typed at as a person
 // would. Built for the machine that runs Wine, not for Windows.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,86 @@ TEST_P(WineConsole, ShowsWhatAPersonWouldSee) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WineConsole, testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The programs leave the console as they found it: commands typed into an
+// interactive "wine cmd", where chcp tells the code page before and after a
+// run, and a program after one that turned echo off still shows what is typed.
+struct CmdCase {
+  const char* name;
+  std::vector<std::string> commands;  // LETTERSETS, FIRSTLAST and CONSOLE_KEYS stand for the .exe files,
+                                      // INPUT for a file of two sentences and an empty line
+  std::string shown;                  // on the screen at the end
+};
+
+void PrintTo(const CmdCase& run, std::ostream* out) { *out << run.name; }
+
+// clang-format off
+const CmdCase CmdCases[] = {
+    {"CodePageKeptByVersion", {"chcp", "LETTERSETS --version", "chcp"}, "lettersets 1.0.0\n"},
+    {"CodePageKeptByHelp", {"chcp", "FIRSTLAST --help > NUL", "chcp"}, ""},
+    {"CodePageKeptByAPipedRun", {"chcp", "type INPUT | FIRSTLAST", "chcp"}, "\na_b_c_d_\n"},
+    {"CodePageKeptByATypedRun", {"chcp", "FIRSTLAST", "a b.", "c d.", "", "chcp"}, "\na_b_c_d_\n"},
+    {"CodePageKeptByAFailure", {"chcp", "LETTERSETS --unknown", "chcp"}, "unknown argument"},
+    {"EchoKeptAfterAProgramTurnedItOff", {"CONSOLE_KEYS echo-off", "FIRSTLAST", "typed words.", "x y.", ""},
+     "Введите 1е предложение:\ntyped words.\n"},
+};
+// clang-format on
+
+class WineCmd : public testing::TestWithParam<CmdCase> {};
+
+// A path as Wine's Windows programs see it, on drive Z.
+std::string WindowsPath(const std::string& path) {
+  std::string windows = "Z:" + path;
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  return windows;
+}
+
+TEST_P(WineCmd, LeavesTheConsoleAsItWasFound) {
+  if (!WineInstalled()) GTEST_SKIP() << "no wine here to run the Windows programs on a console";
+  const CmdCase& run = GetParam();
+  std::string input = testing::TempDir() + "wine_cmd_input.txt";
+  std::ofstream(input, std::ios::binary) << "a b.\r\nc d.\r\n\r\n";
+  Terminal terminal({"wine", "cmd"}, {{"LC_ALL", "C.UTF-8"}}, Columns, Rows);
+  Screen screen(Columns, Rows);
+  std::size_t fed = 0;
+  auto text = [&] {
+    screen.Feed(std::string_view(terminal.output).substr(fed));
+    fed = terminal.output.size();
+    return screen.Text();
+  };
+  for (std::string command : run.commands) {
+    for (const char* name : {"LETTERSETS", "FIRSTLAST", "CONSOLE_KEYS", "INPUT"}) {
+      std::string path = std::strcmp(name, "INPUT") == 0 ? input : Setting((name + std::string("_EXE")).c_str());
+      if (std::size_t at = command.find(name); at != std::string::npos)
+        command.replace(at, std::strlen(name), WindowsPath(path));
+    }
+    // Each line is typed once the console reads: cmd's prompt, or a program's.
+    ASSERT_TRUE(terminal.ReadUntil([&] { return terminal.LineModeOff() && text().find('>') != std::string::npos; }, 30))
+        << text();
+    ::usleep(300000);
+    terminal.Type(command + "\r");
+  }
+  ::usleep(500000);
+  terminal.Type("exit\r");
+  EXPECT_EQ(terminal.ExitStatus(30), 0) << text();
+  terminal.ReadUntil([] { return false; }, 0.2);
+  std::string shown = text();
+  EXPECT_NE(shown.find(run.shown), std::string::npos) << shown;
+  // chcp's answer is the same after the run as before it, and never 1251.
+  std::size_t first = shown.find("Active code page:");
+  if (run.commands.front() == "chcp") {
+    ASSERT_NE(first, std::string::npos) << shown;
+    std::string before = shown.substr(first, shown.find('\n', first) - first);
+    std::size_t second = shown.find("Active code page:", first + 1);
+    ASSERT_NE(second, std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(second, shown.find('\n', second) - second), before) << shown;
+  }
+  EXPECT_EQ(shown.find("Active code page: 1251"), std::string::npos) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, WineCmd, testing::ValuesIn(CmdCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -91,7 +91,7 @@ bool OutputIsInteractive() { return OutputConsole; }
 // the program cancels a read, so that is Ctrl+C or Ctrl+Break, whether or not
 // the handler runs (it does not where Ctrl+C is ignored, as under "start /b").
 // Ctrl+Z then Enter arrives as byte 26, which ends the input.
-std::size_t ReadConsole(unsigned char* buffer, std::size_t capacity, int& error) {
+std::size_t ReadFromConsole(unsigned char* buffer, std::size_t capacity, int& error) {
   for (;;) {
     DWORD count = 0;
     if (ReadConsoleA(Input, buffer, static_cast<DWORD>(std::min(capacity, InputLimit)), &count, nullptr)) {
@@ -110,7 +110,7 @@ std::size_t ReadConsole(unsigned char* buffer, std::size_t capacity, int& error)
 }
 
 std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
-  if (InputConsole) return ReadConsole(buffer, capacity, error);
+  if (InputConsole) return ReadFromConsole(buffer, capacity, error);
   DWORD count = 0;
   if (ReadFile(Input, buffer, static_cast<DWORD>(std::min(capacity, InputLimit)), &count, nullptr)) return count;
   DWORD failure = GetLastError();

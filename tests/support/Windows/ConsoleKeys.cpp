@@ -1,6 +1,8 @@
 // console_keys PROGRAM KEY...: presses keys at the console of the running
 // PROGRAM (an .exe name), as console input records, each KEY being ctrl-z or
 // enter. A terminal under Wine cannot type Ctrl+Z: Wine's console drops it.
+// console_keys echo-off: turns off echo and line input on its own console and
+// leaves it so, as a careless program would.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 // After windows.h, which it needs.
@@ -9,6 +11,12 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "echo-off") == 0) {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    return GetConsoleMode(input, &mode) && SetConsoleMode(input, mode & ~(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT)) ? 0
+                                                                                                                  : 6;
+  }
   if (argc < 3) return 2;
   // The first process of that name whose console can be joined: others of
   // the name may run on pipes, with no console.
