@@ -1,5 +1,5 @@
-// What only the Windows build can show: a closed pipe's report, and that the
-// program's upper-casing is the platform's own under a Russian locale.
+// What only the Windows build can show: a closed pipe's report, and input
+// from a message-mode named pipe.
 #include <gtest/gtest.h>
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -8,6 +8,7 @@
 
 #include "support/Encoding.h"
 #include "support/Process.h"
+#include "support/Reference.h"
 
 namespace {
 
@@ -30,5 +31,32 @@ TEST_P(ClosedPipe, WritingToItIsReportedWithExitStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ClosedPipe, testing::Values(LETTERSETS_PATH, FIRSTLAST_PATH),
                          [](const auto& info) { return Name(info.param); });
+
+// A message longer than one read gives its bytes in pieces (a read ends with
+// ERROR_MORE_DATA), and a pipe disconnected by its server ends the input
+// (ERROR_PIPE_NOT_CONNECTED), as a closed one does.
+struct MessagePipeCase {
+  const char* name;
+  const char* kind;  // message_pipe's first argument
+  std::string input;
+};
+
+void PrintTo(const MessagePipeCase& pipe, std::ostream* out) { *out << pipe.name; }
+
+class MessagePipe : public testing::TestWithParam<MessagePipeCase> {};
+
+TEST_P(MessagePipe, IsReadLikeAnyOtherPipe) {
+  Outcome outcome = RunProgram({.program = MESSAGE_PIPE_PATH, .arguments = {GetParam().kind, FIRSTLAST_PATH}});
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_TRUE(outcome.output == ReferenceFirstLast(GetParam().input)) << outcome.output.substr(0, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, MessagePipe,
+                         testing::Values(MessagePipeCase{"LongerThanARead", "long",
+                                                         std::string(300 << 10, 'x') + " b.\r\nc d.\r\n\r\n"},
+                                         MessagePipeCase{"EndedByDisconnecting", "short", "a b.\r\nc d."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
