@@ -22,9 +22,20 @@ else()
   endif()
 endif()
 set(PACKAGE_MAINTAINER "${maintainer}" CACHE STRING "The packager, as \"Full Name <address>\"")
+# Only the .deb needs a packager: without one the build goes on, and only
+# making the .deb fails, with this message.
+set(no_maintainer "No packager is named for the .deb: configure with -DPACKAGE_MAINTAINER='Full Name <address>', or set DEBFULLNAME and DEBEMAIL")
+if(NOT WIN32 AND NOT PACKAGE_MAINTAINER)
+  message(WARNING "${no_maintainer}.")
+endif()
 
 if(WIN32)
-  install(FILES LICENSE doc/README.txt DESTINATION .)
+  # Windows users' editors expect CR LF and a file name with its kind.
+  file(READ doc/README.txt readme)
+  string(REPLACE "\n" "\r\n" readme "${readme}")
+  file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${readme}")
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 else()
   set(docdir share/doc/${package})
   install(FILES LICENSE doc/README.txt doc/copyright DESTINATION ${docdir})
@@ -52,8 +63,11 @@ else()
     install(FILES ${out}/${program}.1.gz DESTINATION share/man/man1)
     install(FILES ${out}/ru/${program}.1.gz DESTINATION share/man/ru/man1)
   endforeach()
-  install(FILES ${out}/changelog.Debian.gz DESTINATION ${docdir})
-  install(FILES doc/lintian-overrides DESTINATION share/lintian/overrides RENAME ${package})
+  # Debian's own files go into the .deb alone, not into the .tar.gz or a
+  # plain cmake --install.
+  install(FILES ${out}/changelog.Debian.gz DESTINATION ${docdir} COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES doc/lintian-overrides DESTINATION share/lintian/overrides RENAME ${package} COMPONENT debian
+          EXCLUDE_FROM_ALL)
   add_custom_target(documentation ALL DEPENDS ${compressed})
 endif()
 
@@ -81,5 +95,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  # Per generator: the .deb adds Debian's own files, and needs a packager.
+  set(CPACK_NO_MAINTAINER "${no_maintainer}")
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageGenerator.cmake)
 endif()
 include(CPack)

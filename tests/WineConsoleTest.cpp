@@ -126,6 +126,9 @@ TEST_P(WineConsole, ShowsWhatAPersonWouldSee) {
     if (step.how == Keys::Typed) {
       terminal.Type(step.keys);
     } else {
+      // Pressed once the program is in its read: keys written to the console
+      // while it is between reads have been seen to be lost under load.
+      ::usleep(300000);
       std::string press = "wine '" + Setting("CONSOLE_KEYS_EXE") + "' '" +
                           program.substr(program.find_last_of('/') + 1) + "' ctrl-z enter";
       ASSERT_EQ(std::system(press.c_str()), 0) << press;
