@@ -126,8 +126,8 @@ TEST_P(WineConsole, ShowsWhatAPersonWouldSee) {
     if (step.how == Keys::Typed) {
       terminal.Type(step.keys);
     } else {
-      // Pressed once the program is in its read: keys written to the console
-      // while it is between reads have been seen to be lost under load.
+      // A moment after the program has begun its read, as a person would: in
+      // one loaded run, keys pressed at once were not seen to end the input.
       ::usleep(300000);
       std::string press = "wine '" + Setting("CONSOLE_KEYS_EXE") + "' '" +
                           program.substr(program.find_last_of('/') + 1) + "' ctrl-z enter";
