@@ -170,7 +170,9 @@ std::string Utf8ToLines(std::string text) {
 #define FORMS "[/? | -h | --help | --version]"
 #else
 const std::vector<std::pair<std::string, std::string>> Utf8Locale = {{"LC_ALL", "C.UTF-8"}};
-std::string Shown(const std::string& output) { return output; }
+// Under an emulator whose C library has no iconv modules there is no
+// conversion to be had, and the programs write their Windows-1251 text as it is.
+std::string Shown(const std::string& output) { return UnderEmulator() ? Utf8(output) : output; }
 // The help's lines, which must end with LF alone.
 std::string Utf8ToLines(const std::string& text) {
   EXPECT_EQ(text.find('\r'), std::string::npos) << "a CR in " << text;
