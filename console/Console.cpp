@@ -1,6 +1,5 @@
 #include "console/Console.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 

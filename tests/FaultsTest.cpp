@@ -178,17 +178,12 @@ HeldOutcome RunWithReportHeld(int input, int output, const std::function<void()>
   int out[2], err[2];
   EXPECT_EQ(::pipe(out), 0);
   EXPECT_EQ(::pipe(err), 0);
-  std::vector<std::string> command = ProgramCommand(FirstLast);
   pid_t child = ::fork();
   if (child == 0) {
     ::dup2(input, 0);
     ::dup2(output >= 0 ? output : out[1], 1);
     ::dup2(err[1], 2);
-    std::vector<char*> argv;
-    for (std::string& word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
+    ExecProgram(FirstLast);
   }
   ::close(out[1]);
   ::close(err[1]);
@@ -279,7 +274,6 @@ TEST(InputFile, TwoReadersOfOneOpenFileReportEachBlockOnce) {
   InputFile file(word);
   int input = ::open(file.path.c_str(), O_RDONLY);
   ASSERT_GE(input, 0);
-  std::vector<std::string> command = ProgramCommand(FirstLast);
   std::string reports[2];
   int out[2][2];
   pid_t children[2];
@@ -289,11 +283,7 @@ TEST(InputFile, TwoReadersOfOneOpenFileReportEachBlockOnce) {
     if (children[reader] == 0) {
       ::dup2(input, 0);
       ::dup2(out[reader][1], 1);
-      std::vector<char*> argv;
-      for (std::string& part : command) argv.push_back(part.data());
-      argv.push_back(nullptr);
-      ::execvp(argv[0], argv.data());
-      ::_exit(127);
+      ExecProgram(FirstLast);
     }
     ::close(out[reader][1]);
   }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,17 @@ std::string Setting(const char* name) {
 }
 
 bool WineInstalled() { return std::system("command -v wine >/dev/null 2>&1") == 0; }
+
+// What the console on terminal shows now, as a function to call again.
+std::function<std::string()> ScreenOf(Terminal& terminal) {
+  auto screen = std::make_shared<Screen>(Columns, Rows);
+  auto fed = std::make_shared<std::size_t>(0);
+  return [&terminal, screen, fed] {
+    screen->Feed(std::string_view(terminal.output).substr(*fed));
+    *fed = terminal.output.size();
+    return screen->Text();
+  };
+}
 
 enum class Keys { Typed, CtrlZThenEnter };
 
@@ -109,13 +122,7 @@ TEST_P(WineConsole, ShowsWhatAPersonWouldSee) {
   std::string program = Setting(run.program);
   ASSERT_FALSE(program.empty()) << run.program << " is not set";
   Terminal terminal({"wine", program}, {{"LC_ALL", "C.UTF-8"}}, Columns, Rows);
-  Screen screen(Columns, Rows);
-  std::size_t fed = 0;
-  auto text = [&] {
-    screen.Feed(std::string_view(terminal.output).substr(fed));
-    fed = terminal.output.size();
-    return screen.Text();
-  };
+  auto text = ScreenOf(terminal);
   auto shows = [&](const std::string& wanted) {
     return terminal.ReadUntil([&] { return text().find(wanted) != std::string::npos; }, 30);
   };
@@ -185,13 +192,7 @@ TEST_P(WineCmd, LeavesTheConsoleAsItWasFound) {
   std::string input = testing::TempDir() + "wine_cmd_input.txt";
   std::ofstream(input, std::ios::binary) << "a b.\r\nc d.\r\n\r\n";
   Terminal terminal({"wine", "cmd"}, {{"LC_ALL", "C.UTF-8"}}, Columns, Rows);
-  Screen screen(Columns, Rows);
-  std::size_t fed = 0;
-  auto text = [&] {
-    screen.Feed(std::string_view(terminal.output).substr(fed));
-    fed = terminal.output.size();
-    return screen.Text();
-  };
+  auto text = ScreenOf(terminal);
   for (std::string command : run.commands) {
     for (const char* name : {"LETTERSETS", "FIRSTLAST", "CONSOLE_KEYS", "INPUT"}) {
       std::string path = std::strcmp(name, "INPUT") == 0 ? input : Setting((name + std::string("_EXE")).c_str());

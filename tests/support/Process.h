@@ -41,6 +41,9 @@ Outcome RunProgram(const Launch& launch);
 // programs under an emulator (a cross build), the emulator's command first.
 // RunProgram starts its program this way; so must a test that starts one itself.
 std::vector<std::string> ProgramCommand(const std::string& program, const std::vector<std::string>& arguments = {});
+// In a child process: replaces it with program, started as ProgramCommand
+// says; exits with 127 if that fails.
+[[noreturn]] void ExecProgram(const std::string& program, const std::vector<std::string>& arguments = {});
 // Whether the programs run under an emulator, which counts its own memory in
 // theirs and need not honour the limits a test sets.
 bool UnderEmulator();

@@ -48,6 +48,15 @@ std::vector<std::string> ProgramCommand(const std::string& program, const std::v
   return command;
 }
 
+void ExecProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = ProgramCommand(program, arguments);
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  ::_exit(127);
+}
+
 bool UnderEmulator() { return !std::string(PROGRAM_EMULATOR).empty(); }
 
 Outcome RunProgram(const Launch& launch) {
@@ -100,12 +109,7 @@ Outcome RunProgram(const Launch& launch) {
     }
     ::signal(SIGPIPE, SIG_DFL);
     for (const auto& [name, value] : launch.environment) ::setenv(name.c_str(), value.c_str(), 1);
-    std::vector<std::string> command = ProgramCommand(launch.program, launch.arguments);
-    std::vector<char*> argv;
-    for (std::string& word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
+    ExecProgram(launch.program, launch.arguments);
   }
 
   if (inputPipe) ::close(in[0]);
