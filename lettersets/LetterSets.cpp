@@ -87,21 +87,27 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
 
   // Fills set with the current character and the rest of its word, up to the
   // space or full stop that ends it, which is left current. The rest of the
-  // word is taken as far as it is buffered, a block at a time.
+  // word is taken a buffered block at a time, each found in the one pass that
+  // looks for the space and byte 26; the next character is read once the
+  // word has ended.
   auto CollectWord = [&](LetterSet& set) {
     ClearSet(set);
-    while (!EndsWord(current)) {
-      set[current] = true;
+    if (EndsWord(current)) return;
+    set[current] = true;
+    for (bool wordGoesOn = true; wordGoesOn;) {
       auto run = console::BufferedThrough(Space);
+      if (run.empty()) break;  // the end of input, which ReadChar gives below
       const unsigned char* begin = run.data();
       const unsigned char* end = begin + run.size();
-      if (end != begin && end[-1] == Space) --end;
+      bool spaceFound = end[-1] == Space;
+      if (spaceFound) --end;
       ByteSet read{};
       const unsigned char* wordEnd = MarkBytesUntil(read, begin, end, FullStop);
       AddUpperCased(set, read);
       console::Consume(static_cast<std::size_t>(wordEnd - begin));
-      current = UpperChar(console::ReadChar());
+      wordGoesOn = wordEnd == end && !spaceFound;
     }
+    current = UpperChar(console::ReadChar());
   };
 
   auto ReadWord = [&](LetterSet& set) {
