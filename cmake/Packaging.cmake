@@ -31,6 +31,7 @@ endif()
 
 if(WIN32)
   # Windows users' editors expect CR LF and a file name with its kind.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS doc/README.txt)
   file(READ doc/README.txt readme)
   string(REPLACE "\n" "\r\n" readme "${readme}")
   file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${readme}")
