@@ -39,7 +39,7 @@ if(WIN32)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 else()
   set(docdir share/doc/${package})
-  install(FILES LICENSE doc/README.txt doc/copyright DESTINATION ${docdir})
+  install(FILES LICENSE doc/README.txt DESTINATION ${docdir})
 
   # Manual pages and the changelog are installed compressed, as Debian wants
   # them; -n leaves the time out, so that a rebuild gives the same bytes.
@@ -66,7 +66,7 @@ else()
   endforeach()
   # Debian's own files go into the .deb alone, not into the .tar.gz or a
   # plain cmake --install.
-  install(FILES ${out}/changelog.Debian.gz DESTINATION ${docdir} COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES doc/copyright ${out}/changelog.Debian.gz DESTINATION ${docdir} COMPONENT debian EXCLUDE_FROM_ALL)
   install(FILES doc/lintian-overrides DESTINATION share/lintian/overrides RENAME ${package} COMPONENT debian
           EXCLUDE_FROM_ALL)
   add_custom_target(documentation ALL DEPENDS ${compressed})
