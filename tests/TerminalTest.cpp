@@ -105,15 +105,25 @@ bool MakeLocale(const std::string& charset, const std::string& path) {
 
 void PrintTo(const CharsetCase& charset, std::ostream* out) { *out << charset.charset; }
 
-class TerminalCharset : public testing::TestWithParam<CharsetCase> {};
+// Each case runs in a ru_RU locale of its charset, made for it; it is
+// skipped where that locale cannot be made or spoken in.
+class TerminalCharset : public testing::TestWithParam<CharsetCase> {
+ protected:
+  void SetUp() override {
+    const CharsetCase& charset = GetParam();
+    if (UnderEmulator() && std::string(charset.charset) != "CP1251") GTEST_SKIP() << NoConversionUnderEmulator;
+    std::string localePath = testing::TempDir() + "locale-" + charset.charset;
+    if (!MakeLocale(charset.charset, localePath))
+      GTEST_SKIP() << "localedef cannot make a " << charset.charset << " locale here";
+    locale = Locale("ru_RU." + std::string(charset.charset), localePath);
+  }
+
+  std::vector<std::pair<std::string, std::string>> locale;
+};
 
 TEST_P(TerminalCharset, IsSpokenInAndKeepsLineEnds) {
   const CharsetCase& charset = GetParam();
-  if (UnderEmulator() && std::string(charset.charset) != "CP1251") GTEST_SKIP() << NoConversionUnderEmulator;
-  std::string localePath = testing::TempDir() + "locale-" + charset.charset;
-  if (!MakeLocale(charset.charset, localePath))
-    GTEST_SKIP() << "localedef cannot make a " << charset.charset << " locale here";
-  Terminal terminal(ProgramCommand(FIRSTLAST_PATH), Locale("ru_RU." + std::string(charset.charset), localePath));
+  Terminal terminal(ProgramCommand(FIRSTLAST_PATH), locale);
   ASSERT_TRUE(terminal.Shows(charset.prompt)) << terminal.output;
   terminal.Type(std::string(charset.mama) + "\r" + charset.myla + " " + charset.ramu + ".\r.\r\r");
   // The first word holds the typed line end; the terminal shows its LF as a new line.
@@ -138,11 +148,6 @@ INSTANTIATE_TEST_SUITE_P(
 // character set, with LF line ends (which the terminal shows as CR LF).
 TEST_P(TerminalCharset, HelpIsTheTerminalsTextWhereverItGoes) {
   const CharsetCase& charset = GetParam();
-  if (UnderEmulator() && std::string(charset.charset) != "CP1251") GTEST_SKIP() << NoConversionUnderEmulator;
-  std::string localePath = testing::TempDir() + "locale-" + charset.charset;
-  if (!MakeLocale(charset.charset, localePath))
-    GTEST_SKIP() << "localedef cannot make a " << charset.charset << " locale here";
-  auto locale = Locale("ru_RU." + std::string(charset.charset), localePath);
   for (const char* program : {LETTERSETS_PATH, FIRSTLAST_PATH}) {
     Terminal terminal(ProgramCommand(program, {"--help"}), locale);
     EXPECT_EQ(terminal.ExitStatus(), 0);
