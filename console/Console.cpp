@@ -35,9 +35,7 @@ const char* ProgramName = "";
 
 // "<program>: <message>" on standard error, and the program ends.
 [[noreturn]] void Report(const char* message, int exitStatus) {
-  char report[512];
-  std::snprintf(report, sizeof report, "%s: %s", ProgramName, message);
-  platform::ExitReporting(report, exitStatus);
+  platform::ExitReporting(ProgramName, message, exitStatus);
 }
 
 // "I/O error N (the system's text) <during>".
@@ -183,7 +181,7 @@ void EndLine() {
 
 void Finish() {
   Flush();
-  platform::Finish();
+  if (int error = 0; !platform::Finish(error)) FailIo(error, "writing standard output");
 }
 
 void WriteLocaleText(std::string_view text) {

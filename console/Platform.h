@@ -10,9 +10,11 @@ namespace console::platform {
 // Code page 1251 on a Windows console; the terminal's character set elsewhere.
 void Start();
 
-// Puts back what Start changed, at the end of a normal run. ExitReporting
-// does the same on its way out.
-void Finish();
+// Puts back what Start changed, at the end of a normal run, and closes
+// standard output where a file system may report a write's failure only at
+// close; false on failure, with the error number in error. ExitReporting
+// puts back what Start changed too, on its way out.
+bool Finish(int& error);
 
 // Whether output should be written out after every write statement.
 bool OutputIsInteractive();
@@ -32,8 +34,9 @@ bool WriteLocaleText(const unsigned char* bytes, std::size_t count, int& error);
 // end, in a buffer of size bytes.
 void DescribeError(int error, char* text, std::size_t size);
 
-// Writes report and a line end to standard error and ends the program with
-// exitStatus. Needs no memory of its own: the failure may be a lack of it.
-[[noreturn]] void ExitReporting(const char* report, int exitStatus);
+// Writes "<programName>: <message>" and a line end to standard error, whole
+// at any length, and ends the program with exitStatus. Needs no memory of
+// its own: the failure may be a lack of it.
+[[noreturn]] void ExitReporting(const char* programName, const char* message, int exitStatus);
 
 }  // namespace console::platform

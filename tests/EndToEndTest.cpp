@@ -205,6 +205,11 @@ TEST_P(CommandLine, IsAnsweredWithoutARun) {
   }
 }
 
+// An argument far longer than any line the report might once have been cut at.
+const std::string LongArgument(2000, 'y');
+const std::string LongArgumentError =
+    "unknown argument \"" + LongArgument + "\"; \"PROGRAM --help\" tells what it takes";
+
 // clang-format off
 const ArgumentCase ArgumentCases[] = {
     {"Help", {"--help"}, "Использование: PROGRAM " FORMS LINE_END, "", 0},
@@ -215,6 +220,7 @@ const ArgumentCase ArgumentCases[] = {
     {"Version", {"--version"}, "PROGRAM " PROGRAM_VERSION LINE_END, "", 0},
     {"UnknownArgument", {"-x"}, "", "unknown argument \"-x\"; \"PROGRAM --help\" tells what it takes", 2},
     {"ArgumentAfterHelp", {"--help", "x"}, "", "unknown argument \"x\"; \"PROGRAM --help\" tells what it takes", 2},
+    {"LongUnknownArgument", {LongArgument}, "", LongArgumentError, 2},
 };
 // clang-format on
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -119,6 +120,21 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailingRun,
                          [](const auto& info) {
                            return Name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
+
+// A write that the file system takes and fails only when standard output is
+// closed (NFS, a full quota) is a failed write like any other.
+TEST_P(AnyInput, AWriteFailureReportedOnlyAtCloseIsReported) {
+  if (UnderEmulator()) GTEST_SKIP() << "a library preloaded into the emulator would be loaded into it too";
+  // AddressSanitizer must otherwise come first of all libraries.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  std::string sanitizerOptions = std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0";
+  Outcome outcome = RunProgram({.program = GetParam(),
+                                .environment = {{"LD_PRELOAD", FAILING_CLOSE_PATH}, {"ASAN_OPTIONS", sanitizerOptions}},
+                                .input = Sentences});
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_EQ(outcome.error, Name(GetParam()) + ": I/O error 5 (Input/output error) writing standard output\n");
+  EXPECT_EQ(outcome.output, Expected(GetParam(), Sentences));
+}
 
 class InputStream : public testing::TestWithParam<std::string> {};
 

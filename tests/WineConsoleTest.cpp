@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Screen.h"
@@ -24,6 +27,14 @@ constexpr int InterruptedStatus = 0xC000013A & 0xFF;
 std::string Setting(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
+}
+
+// A path as Wine's Windows programs see it, on drive Z.
+std::string WindowsPath(const std::string& path) {
+  std::string windows = "Z:" + path;
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  return windows;
 }
 
 bool WineInstalled() { return std::system("command -v wine >/dev/null 2>&1") == 0; }
@@ -178,14 +189,6 @@ const CmdCase CmdCases[] = {
 
 class WineCmd : public testing::TestWithParam<CmdCase> {};
 
-// A path as Wine's Windows programs see it, on drive Z.
-std::string WindowsPath(const std::string& path) {
-  std::string windows = "Z:" + path;
-  for (char& c : windows)
-    if (c == '/') c = '\\';
-  return windows;
-}
-
 TEST_P(WineCmd, LeavesTheConsoleAsItWasFound) {
   if (!WineInstalled()) GTEST_SKIP() << "no wine here to run the Windows programs on a console";
   const CmdCase& run = GetParam();
@@ -224,6 +227,137 @@ TEST_P(WineCmd, LeavesTheConsoleAsItWasFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, WineCmd, testing::ValuesIn(CmdCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The console watched from outside by console_watch, a Windows program that
+// starts a program on its own console and reads the console's code pages and
+// modes before the program starts, while it runs and after it ends; it also
+// sends Ctrl+C and Ctrl+Break, and starts two programs as a pipeline. What it
+// reads is what a real console host would show, where wine cmd shows only
+// what chcp says after a run.
+struct WatchCase {
+  const char* name;
+  std::vector<std::string> options;  // console_watch's, LETTERSETS, FIRSTLAST, INPUT, LONG_INPUT and OUTPUT
+                                     // standing for the .exe files and files
+  const char* program;               // the setting that holds the .exe's path
+  std::string exitCode = "0x0";
+  unsigned afterOutputCodePage = 0;  // the output code page after the run; 0 for as found
+  std::string shown;                 // on the screen at the end
+  std::string notShown;              // never on the screen
+  const char* wineCannot = nullptr;  // what Wine does not do, where it then cannot show the row
+};
+
+void PrintTo(const WatchCase& run, std::ostream* out) { *out << run.name; }
+
+constexpr unsigned Found = 437;
+constexpr const char* Typed = "--keys=a b.\\rc d.\\r\\r";
+constexpr const char* Interrupted = "0xc000013a";
+
+// clang-format off
+const WatchCase WatchCases[] = {
+    {"ATypedRun", {"--sample=1500", Typed}, "FIRSTLAST_EXE"},
+    {"VirtualTerminalInputOffWhileTyping", {"--add-input-mode=200", "--sample=1500", Typed}, "LETTERSETS_EXE"},
+    {"LineEndsProcessedWhileWriting", {"--clear-output-mode=1", "--sample=1500", Typed}, "FIRSTLAST_EXE"},
+    {"CtrlCAtAPrompt", {"--ctrl-c=500"}, "LETTERSETS_EXE", Interrupted},
+    // A first word of 12 MB in Ж, whose byte shows as ╞ in code page 437:
+    // Ctrl+C while it is written stops the writing before the code page goes back.
+    {"CtrlCDuringALongWrite", {"--input=LONG_INPUT", "--ctrl-c=300"}, "FIRSTLAST_EXE", Interrupted, 0, "ЖЖЖЖЖЖЖЖ", "╞"},
+    {"CtrlBreakAtAPrompt", {"--ctrl-break=500", "--timeout=5000"}, "FIRSTLAST_EXE", Interrupted, 0, "", "",
+     "Wine does not deliver Ctrl+Break to the processes of a console"},
+    {"CtrlCAtAPromptWithCtrlCIgnored", {"--ignore-ctrl-c", "--ctrl-c=500", "--timeout=5000"}, "LETTERSETS_EXE",
+     Interrupted, 0, "", "",
+     "Wine does not end a console read with no characters for a Ctrl+C that the program ignores, as a real "
+     "console host does"},
+    // The pipe rule keeps the output code page at 1251 for the reader after a
+    // pipe; the input code page goes back, though the second program found it
+    // already at 1251.
+    {"ThePipelineLetterSetsIntoFirstLast", {"--input=INPUT", "--then=FIRSTLAST"}, "LETTERSETS_EXE", "0x0", 1251},
+    {"AllStreamsRedirected", {"--input=INPUT", "--output-pipe", "--error=OUTPUT"}, "FIRSTLAST_EXE"},
+    {"OutputToAFile", {"--input=INPUT", "--output=OUTPUT"}, "LETTERSETS_EXE"},
+};
+// clang-format on
+
+class WatchedConsole : public testing::TestWithParam<WatchCase> {};
+
+// A console state line: "when input-code-page output-code-page input-mode output-mode".
+struct ConsoleState {
+  unsigned inputCodePage = 0, outputCodePage = 0, inputMode = 0, outputMode = 0;
+  bool seen = false;
+};
+
+ConsoleState StateIn(const std::string& report, const std::string& when) {
+  ConsoleState state;
+  std::size_t at = report.find(when + " ");
+  if (at == std::string::npos) return state;
+  state.seen = std::sscanf(report.c_str() + at + when.size(), "%u %u %x %x", &state.inputCodePage,
+                           &state.outputCodePage, &state.inputMode, &state.outputMode) == 4;
+  return state;
+}
+
+std::string ValueIn(const std::string& report, const std::string& name) {
+  std::size_t at = report.find(name + " ");
+  if (at == std::string::npos) return "";
+  at += name.size() + 1;
+  return report.substr(at, report.find('\n', at) - at);
+}
+
+TEST_P(WatchedConsole, SeesTheConsoleChangedOnlyWhileTheProgramRuns) {
+  if (!WineInstalled()) GTEST_SKIP() << "no wine here to run the Windows programs on a console";
+  const WatchCase& run = GetParam();
+  std::string folder = testing::TempDir();
+  std::string input = folder + "watched_input.txt", longInput = folder + "watched_long_input.txt",
+              output = folder + "watched_output.txt", reportPath = folder + "watched_report.txt";
+  std::ofstream(input, std::ios::binary) << "a b.\r\nc d.\r\n\r\n";
+  std::ofstream(longInput, std::ios::binary) << std::string(12000000, '\xC6') << " b.\r\nc d.\r\n\r\n";
+  std::remove(reportPath.c_str());
+
+  std::vector<std::string> command = {"wine", Setting("CONSOLE_WATCH_EXE"), WindowsPath(reportPath),
+                                      "--code-pages=" + std::to_string(Found)};
+  for (std::string option : run.options) {
+    for (auto [name, path] :
+         {std::pair{"LONG_INPUT", longInput}, std::pair{"INPUT", input}, std::pair{"OUTPUT", output},
+          std::pair{"LETTERSETS", Setting("LETTERSETS_EXE")}, std::pair{"FIRSTLAST", Setting("FIRSTLAST_EXE")}})
+      if (std::size_t at = option.find(name); at != std::string::npos)
+        option.replace(at, std::strlen(name), WindowsPath(path));
+    command.push_back(option);
+  }
+  command.push_back(WindowsPath(Setting(run.program)));
+  Terminal terminal(command, {{"LC_ALL", "C.UTF-8"}}, Columns, Rows);
+  ASSERT_EQ(terminal.ExitStatus(90), 0) << terminal.output.substr(0, 500);
+  std::ifstream file(reportPath, std::ios::binary);
+  std::string report((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(report.empty()) << "console_watch wrote no report";
+
+  std::string exitCode = ValueIn(report, "exit");
+  if (run.wineCannot && (exitCode == "0xdead" || ValueIn(report, "event").ends_with("unseen")))
+    GTEST_SKIP() << run.wineCannot << "\n" << report;
+  EXPECT_EQ(exitCode, run.exitCode) << report;
+
+  ConsoleState before = StateIn(report, "before"), after = StateIn(report, "after");
+  ASSERT_TRUE(before.seen && after.seen) << report;
+  ASSERT_EQ(before.inputCodePage, Found) << report;
+  EXPECT_EQ(after.inputCodePage, before.inputCodePage) << report;
+  EXPECT_EQ(after.outputCodePage, run.afterOutputCodePage ? run.afterOutputCodePage : before.outputCodePage) << report;
+  EXPECT_EQ(after.inputMode, before.inputMode) << report;
+  EXPECT_EQ(after.outputMode, before.outputMode) << report;
+
+  // While a typed run waits: code page 1251, line input with echo and
+  // Ctrl+C, no virtual-terminal input, and line ends processed.
+  if (ConsoleState during = StateIn(report, "during"); during.seen) {
+    EXPECT_EQ(during.inputCodePage, 1251u) << report;
+    EXPECT_EQ(during.outputCodePage, 1251u) << report;
+    EXPECT_EQ(during.inputMode & 0x7u, 0x7u) << report;
+    EXPECT_EQ(during.inputMode & 0x200u, 0u) << report;
+    EXPECT_EQ(during.outputMode & 0x1u, 0x1u) << report;
+  }
+  terminal.ReadUntil([] { return false; }, 0.2);
+  EXPECT_NE(terminal.output.find(run.shown), std::string::npos) << "not shown: " << run.shown;
+  if (!run.notShown.empty()) {
+    EXPECT_EQ(terminal.output.find(run.notShown), std::string::npos) << "shown after the code page went back";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WatchedConsole, testing::ValuesIn(WatchCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -31,7 +31,7 @@ namespace platform {
 
 void Start() {}
 
-void Finish() {}
+bool Finish(int&) { return true; }
 
 bool OutputIsInteractive() { return false; }
 
@@ -57,8 +57,8 @@ bool WriteLocaleText(const unsigned char* bytes, std::size_t count, int&) {
 
 void DescribeError(int error, char* text, std::size_t size) { std::snprintf(text, size, "%s", std::strerror(error)); }
 
-void ExitReporting(const char* report, int exitStatus) {
-  std::fprintf(stderr, "%s\n", report);
+void ExitReporting(const char* programName, const char* message, int exitStatus) {
+  std::fprintf(stderr, "%s: %s\n", programName, message);
   std::fflush(stderr);
   std::_Exit(exitStatus);
 }

@@ -9,6 +9,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "text/Characters.h"
@@ -225,7 +227,15 @@ void Start() {
 #endif
 }
 
-void Finish() {}
+bool Finish(int& error) {
+  // Linux closes the descriptor even when close fails, EINTR included; only
+  // a reported error is a failure.
+  if (::close(STDOUT_FILENO) != 0 && errno != EINTR) {
+    error = errno;
+    return false;
+  }
+  return true;
+}
 
 bool OutputIsInteractive() { return OutputTerminal; }
 
@@ -244,13 +254,13 @@ bool WriteLocaleText(const unsigned char* bytes, std::size_t count, int& error) 
 
 void DescribeError(int error, char* text, std::size_t size) { std::snprintf(text, size, "%s", std::strerror(error)); }
 
-void ExitReporting(const char* report, int exitStatus) {
-  char line[520];
-  int length = std::snprintf(line, sizeof line, "%s\n", report);
+void ExitReporting(const char* programName, const char* message, int exitStatus) {
+  iovec line[] = {{const_cast<char*>(programName), std::strlen(programName)},
+                  {const_cast<char*>(": "), 2},
+                  {const_cast<char*>(message), std::strlen(message)},
+                  {const_cast<char*>("\n"), 1}};
   // Nothing is left to tell if standard error fails too; the exit status still does.
-  if (length > 0) {
-    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line, static_cast<std::size_t>(length));
-  }
+  [[maybe_unused]] ssize_t ignored = ::writev(STDERR_FILENO, line, std::size(line));
   std::_Exit(exitStatus);
 }
 

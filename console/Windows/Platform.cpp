@@ -1,7 +1,7 @@
 // The console on Windows: the console itself is switched to code page 1251,
 // so bytes pass through unconverted; reads and writes go straight to the
-// standard handles. The console is left as it was found: its code pages and
-// input mode are put back on every way out.
+// standard handles. The console is left as it was found: what the program
+// changed of its code pages and modes is put back on every way out.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include "../Platform.h"
@@ -9,7 +9,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 namespace console::platform {
@@ -20,25 +23,47 @@ HANDLE Input = INVALID_HANDLE_VALUE;
 HANDLE Output = INVALID_HANDLE_VALUE;
 bool OutputConsole = false;
 bool InputConsole = false;
+bool InputPipe = false;
 
-// The console as found: its code pages (0 where the process has no console)
-// and its input mode. A program whose output is a pipe leaves the output code
-// page at 1251, since a program after it on the same console may still be
-// showing its bytes (as in "lettersets < in.txt | more").
+// The console as found, and what of it this program changed: only that is
+// put back. A code page found at 1251 was not changed: another of these
+// programs on the same console may have set it (as in "lettersets < in.txt |
+// firstlast"), and that one puts it back. A program whose output is a pipe
+// leaves the output code page at 1251, since a program after it on the same
+// console may still be showing its bytes (as in "lettersets < in.txt |
+// more"); but not when none of its streams is the console, where nothing
+// shows them.
 UINT FoundInputCodePage = 0;
 UINT FoundOutputCodePage = 0;
+bool RestoreInputCodePage = false;
 bool RestoreOutputCodePage = false;
 DWORD FoundInputMode = 0;
+DWORD FoundOutputMode = 0;
 
 // Line input, echo and Ctrl+C handled by the console, which typing a
-// sentence needs whatever an earlier program left.
+// sentence needs whatever an earlier program left; and no virtual-terminal
+// input, under which keys such as the arrows would put escape sequences into
+// the line.
 constexpr DWORD TypingMode = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
+constexpr DWORD NoTypingMode = ENABLE_VIRTUAL_TERMINAL_INPUT;
+// CR and LF as moves of the cursor, not as characters to draw.
+constexpr DWORD WritingMode = ENABLE_PROCESSED_OUTPUT;
+
+constexpr UINT Windows1251 = 1251;
 
 void RestoreConsole() {
-  if (FoundInputCodePage != 0) SetConsoleCP(FoundInputCodePage);
-  if (FoundOutputCodePage != 0 && RestoreOutputCodePage) SetConsoleOutputCP(FoundOutputCodePage);
+  if (RestoreInputCodePage) SetConsoleCP(FoundInputCodePage);
+  if (RestoreOutputCodePage) SetConsoleOutputCP(FoundOutputCodePage);
   if (InputConsole) SetConsoleMode(Input, FoundInputMode);
+  if (OutputConsole) SetConsoleMode(Output, FoundOutputMode);
 }
+
+// A write to the console in progress while Ctrl+C puts the code pages back
+// would show in the old code page: the handler stops output first, waits for
+// the write under way, and only then restores. The writer tests the flag
+// under the lock before each piece, so it cannot start another.
+std::atomic<bool> OutputStopped{false};
+SRWLOCK WriteLock = SRWLOCK_INIT;
 
 // Ends the program as Windows ends an interrupted console program.
 [[noreturn]] void EndInterrupted() {
@@ -47,9 +72,13 @@ void RestoreConsole() {
 }
 
 // Ctrl+C or Ctrl+Break outside a read, on a thread of the handler's own.
-// Some consoles' default handling (Wine's) ends with status 0 instead.
+// Some consoles' default handling (Wine's) ends with status 0 instead. A
+// write that the console holds up (its output paused by a selection, say)
+// is waited for only so long: the program still ends.
 BOOL WINAPI EndOnInterrupt(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  OutputStopped = true;
+  for (int waited = 0; !TryAcquireSRWLockExclusive(&WriteLock) && waited < 2000; ++waited) Sleep(1);
   EndInterrupted();
 }
 
@@ -63,26 +92,40 @@ constexpr std::size_t OldConsoleTransfer = 1u << 14;
 std::size_t InputLimit = MaxTransfer;
 std::size_t OutputLimit = MaxTransfer;
 
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
 }  // namespace
 
 void Start() {
+  // The handler comes first, so that Ctrl+C at any moment after the console
+  // has been changed puts it back.
+  SetConsoleCtrlHandler(EndOnInterrupt, TRUE);
   Input = GetStdHandle(STD_INPUT_HANDLE);
   Output = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  OutputConsole = GetConsoleMode(Output, &mode) != 0;
   InputConsole = GetConsoleMode(Input, &FoundInputMode) != 0;
+  OutputConsole = GetConsoleMode(Output, &FoundOutputMode) != 0;
+  InputPipe = !InputConsole && GetFileType(Input) == FILE_TYPE_PIPE;
   FoundInputCodePage = GetConsoleCP();
   FoundOutputCodePage = GetConsoleOutputCP();
-  RestoreOutputCodePage = GetFileType(Output) != FILE_TYPE_PIPE;
-  SetConsoleCP(1251);
-  SetConsoleOutputCP(1251);
-  if (InputConsole) SetConsoleMode(Input, FoundInputMode | TypingMode);
+  bool consoleShowsOutput = InputConsole || OutputConsole || IsConsole(GetStdHandle(STD_ERROR_HANDLE));
+  RestoreInputCodePage = FoundInputCodePage != 0 && FoundInputCodePage != Windows1251;
+  RestoreOutputCodePage = FoundOutputCodePage != 0 && FoundOutputCodePage != Windows1251 &&
+                          (GetFileType(Output) != FILE_TYPE_PIPE || !consoleShowsOutput);
+  SetConsoleCP(Windows1251);
+  SetConsoleOutputCP(Windows1251);
+  if (InputConsole) SetConsoleMode(Input, (FoundInputMode | TypingMode) & ~NoTypingMode);
+  if (OutputConsole) SetConsoleMode(Output, FoundOutputMode | WritingMode);
   if (OutputConsole) OutputLimit = OldConsoleTransfer;
   if (InputConsole) InputLimit = MaxConsoleRead;
-  SetConsoleCtrlHandler(EndOnInterrupt, TRUE);
 }
 
-void Finish() { RestoreConsole(); }
+bool Finish(int&) {
+  RestoreConsole();
+  return true;
+}
 
 bool OutputIsInteractive() { return OutputConsole; }
 
@@ -111,22 +154,43 @@ std::size_t ReadFromConsole(unsigned char* buffer, std::size_t capacity, int& er
 
 std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
   if (InputConsole) return ReadFromConsole(buffer, capacity, error);
-  DWORD count = 0;
-  if (ReadFile(Input, buffer, static_cast<DWORD>(std::min(capacity, InputLimit)), &count, nullptr)) return count;
-  DWORD failure = GetLastError();
-  // A message-mode pipe's message longer than the read: these bytes are
-  // read, and the rest of the message comes with the next read.
-  if (failure == ERROR_MORE_DATA) return count;
-  // The writer of a pipe has gone, or never came: the input has ended.
-  if (failure != ERROR_BROKEN_PIPE && failure != ERROR_PIPE_NOT_CONNECTED) error = static_cast<int>(failure);
-  return 0;
+  for (;;) {
+    DWORD count = 0;
+    if (ReadFile(Input, buffer, static_cast<DWORD>(std::min(capacity, InputLimit)), &count, nullptr)) {
+      // A pipe's writer may send a message of no bytes; only its going
+      // (ERROR_BROKEN_PIPE) ends the input.
+      if (count == 0 && InputPipe) continue;
+      return count;
+    }
+    DWORD failure = GetLastError();
+    // A message-mode pipe's message longer than the read: these bytes are
+    // read, and the rest of the message comes with the next read.
+    if (failure == ERROR_MORE_DATA) return count;
+    // A pipe read without waiting (PIPE_NOWAIT) that is empty for now.
+    if (failure == ERROR_NO_DATA && InputPipe) {
+      Sleep(1);
+      continue;
+    }
+    // The writer of a pipe has gone, or never came: the input has ended.
+    if (failure != ERROR_BROKEN_PIPE && failure != ERROR_PIPE_NOT_CONNECTED) error = static_cast<int>(failure);
+    return 0;
+  }
 }
 
 bool Write(const unsigned char* bytes, std::size_t count, int& error) {
   while (count > 0) {
+    AcquireSRWLockExclusive(&WriteLock);
+    // Ctrl+C is ending the program: the handler ends it while this waits.
+    if (OutputStopped) {
+      ReleaseSRWLockExclusive(&WriteLock);
+      for (;;) Sleep(INFINITE);
+    }
     DWORD written = 0;
-    if (!WriteFile(Output, bytes, static_cast<DWORD>(std::min(count, OutputLimit)), &written, nullptr)) {
-      error = static_cast<int>(GetLastError());
+    BOOL wrote = WriteFile(Output, bytes, static_cast<DWORD>(std::min(count, OutputLimit)), &written, nullptr);
+    DWORD failure = GetLastError();
+    ReleaseSRWLockExclusive(&WriteLock);
+    if (!wrote) {
+      error = static_cast<int>(failure);
       return false;
     }
     if (written == 0) {
@@ -160,14 +224,15 @@ void DescribeError(int error, char* text, std::size_t size) {
     text[written] = '\0';
 }
 
-void ExitReporting(const char* report, int exitStatus) {
-  char line[520];
-  int length = std::snprintf(line, sizeof line, "%s\r\n", report);
+void ExitReporting(const char* programName, const char* message, int exitStatus) {
   HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD written = 0;
   // Nothing is left to tell if standard error fails too; the exit status still does.
-  if (length > 0 && error != nullptr && error != INVALID_HANDLE_VALUE)
-    WriteFile(error, line, static_cast<DWORD>(length), &written, nullptr);
+  if (error != nullptr && error != INVALID_HANDLE_VALUE) {
+    for (const char* part : {programName, ": ", message, "\r\n"}) {
+      DWORD written = 0;
+      WriteFile(error, part, static_cast<DWORD>(std::strlen(part)), &written, nullptr);
+    }
+  }
   RestoreConsole();
   ExitProcess(static_cast<UINT>(exitStatus));
 }

@@ -1,0 +1,286 @@
+// console_watch REPORT [OPTION...] PROGRAM [ARGUMENT...]: starts PROGRAM on
+// this process's console and watches the console from outside: its code
+// pages and its input and output modes before PROGRAM starts, while it runs
+// and after it ends, written to the file REPORT as lines
+//
+//   before|during|after INPUT-CODE-PAGE OUTPUT-CODE-PAGE INPUT-MODE OUTPUT-MODE
+//   exit CODE                      PROGRAM's exit code, in hex
+//   event c|break seen|unseen      whether this process saw the event it sent
+//
+// Options, each given as --name=value or --name:
+//   --code-pages=N        both code pages set to N before the run
+//   --add-input-mode=HEX  these input mode bits set before the run
+//   --clear-output-mode=HEX  these output mode bits cleared before the run
+//   --input=PATH, --output=PATH, --error=PATH  the stream from or into a file
+//   --output-pipe         standard output into a pipe that this process drains
+//   --then=PROGRAM2       PROGRAM's output piped into PROGRAM2, whose output is
+//                         the console; PROGRAM2 starts once PROGRAM has set
+//                         the input code page to 1251, as when a shell starts
+//                         both and the first is quicker. PROGRAM's --input
+//                         then comes through a pipe, written once PROGRAM2
+//                         has written to the console (its prompt), so that
+//                         both have started before either ends
+//   --sample=MS           the "during" line, MS milliseconds after the start
+//   --keys=TEXT           typed at the console once sampled (\r for Enter)
+//   --ctrl-c=MS, --ctrl-break=MS  the event sent to the console MS after
+//                         PROGRAM first writes to it (moves its cursor)
+//   --ignore-ctrl-c       PROGRAM started with Ctrl+C ignored, as "start /b" does
+//   --timeout=MS          PROGRAM ended by force after MS (default 30000)
+// Exits with 0 once the report is written.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+HANDLE ConsoleInput = INVALID_HANDLE_VALUE;
+HANDLE ConsoleOutput = INVALID_HANDLE_VALUE;
+std::atomic<DWORD> EventSeen{0xFFFFFFFF};
+
+HANDLE OpenConsole(const char* name) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                     nullptr);
+}
+
+std::string State(const char* when) {
+  DWORD inputMode = 0, outputMode = 0;
+  GetConsoleMode(ConsoleInput, &inputMode);
+  GetConsoleMode(ConsoleOutput, &outputMode);
+  char line[128];
+  std::snprintf(line, sizeof line, "%s %u %u 0x%lx 0x%lx\n", when, GetConsoleCP(), GetConsoleOutputCP(), inputMode,
+                outputMode);
+  return line;
+}
+
+COORD Cursor() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(ConsoleOutput, &info);
+  return info.dwCursorPosition;
+}
+
+// This process stays through every event it sends to its console.
+BOOL WINAPI Survive(DWORD event) {
+  EventSeen = event;
+  return TRUE;
+}
+
+HANDLE OpenFile(const std::string& path, bool write) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+HANDLE Start(const std::string& program, const std::string& arguments, HANDLE input, HANDLE output, HANDLE error) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
+  startup.hStdError = error;
+  std::string command = "\"" + program + "\"" + arguments;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+    return nullptr;
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+void TypeKeys(const std::string& keys) {
+  std::vector<INPUT_RECORD> records;
+  for (char c : keys) {
+    for (int up = 0; up < 2; ++up) {
+      INPUT_RECORD record{};
+      record.EventType = KEY_EVENT;
+      record.Event.KeyEvent.bKeyDown = up == 0;
+      record.Event.KeyEvent.wRepeatCount = 1;
+      record.Event.KeyEvent.wVirtualKeyCode = c == '\r' ? VK_RETURN : 0;
+      record.Event.KeyEvent.uChar.UnicodeChar = static_cast<unsigned char>(c);
+      records.push_back(record);
+    }
+  }
+  DWORD written = 0;
+  WriteConsoleInputW(ConsoleInput, records.data(), static_cast<DWORD>(records.size()), &written);
+}
+
+// "\r" in TEXT stands for Enter.
+std::string Unescape(const std::string& text) {
+  std::string keys;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 2, "\\r") == 0) {
+      keys += '\r';
+      ++at;
+    } else {
+      keys += text[at];
+    }
+  }
+  return keys;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  std::string reportPath = argv[1];
+  std::string inputPath, outputPath, errorPath, then, keys;
+  bool outputPipe = false, ignoreCtrlC = false;
+  UINT codePages = 0;
+  DWORD addInputMode = 0, clearOutputMode = 0, event = 0;
+  int sampleAfter = -1, eventAfter = -1, timeout = 30000;
+  int at = 2;
+  for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
+    std::string option = argv[at];
+    std::size_t equals = option.find('=');
+    std::string name = option.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    std::string value = equals == std::string::npos ? "" : option.substr(equals + 1);
+    if (name == "code-pages")
+      codePages = static_cast<UINT>(std::stoul(value));
+    else if (name == "add-input-mode")
+      addInputMode = std::stoul(value, nullptr, 16);
+    else if (name == "clear-output-mode")
+      clearOutputMode = std::stoul(value, nullptr, 16);
+    else if (name == "input")
+      inputPath = value;
+    else if (name == "output")
+      outputPath = value;
+    else if (name == "error")
+      errorPath = value;
+    else if (name == "output-pipe")
+      outputPipe = true;
+    else if (name == "then")
+      then = value;
+    else if (name == "sample")
+      sampleAfter = std::stoi(value);
+    else if (name == "keys")
+      keys = Unescape(value);
+    else if (name == "ctrl-c" || name == "ctrl-break") {
+      event = name == "ctrl-c" ? CTRL_C_EVENT : CTRL_BREAK_EVENT;
+      eventAfter = std::stoi(value);
+    } else if (name == "ignore-ctrl-c")
+      ignoreCtrlC = true;
+    else if (name == "timeout")
+      timeout = std::stoi(value);
+    else
+      return 2;
+  }
+  if (at == argc) return 2;
+  std::string program = argv[at];
+  std::string arguments;
+  for (++at; at < argc; ++at) arguments += std::string(" ") + argv[at];
+
+  ConsoleInput = OpenConsole("CONIN$");
+  ConsoleOutput = OpenConsole("CONOUT$");
+  if (ConsoleInput == INVALID_HANDLE_VALUE || ConsoleOutput == INVALID_HANDLE_VALUE) return 3;
+  SetConsoleCtrlHandler(Survive, TRUE);
+  if (codePages != 0) {
+    SetConsoleCP(codePages);
+    SetConsoleOutputCP(codePages);
+  }
+  DWORD mode = 0;
+  if (addInputMode != 0 && GetConsoleMode(ConsoleInput, &mode)) SetConsoleMode(ConsoleInput, mode | addInputMode);
+  if (clearOutputMode != 0 && GetConsoleMode(ConsoleOutput, &mode))
+    SetConsoleMode(ConsoleOutput, mode & ~clearOutputMode);
+
+  std::string report = State("before");
+  HANDLE input = inputPath.empty() ? ConsoleInput : OpenFile(inputPath, false);
+  // The input file's bytes, passed on through feed.
+  HANDLE feedSource = nullptr, feed = nullptr;
+  if (!then.empty() && !inputPath.empty()) {
+    feedSource = input;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&input, &feed, &inherit, 1 << 16)) return 4;
+    SetHandleInformation(feed, HANDLE_FLAG_INHERIT, 0);
+  }
+  HANDLE output = outputPath.empty() ? ConsoleOutput : OpenFile(outputPath, true);
+  HANDLE error = errorPath.empty() ? ConsoleOutput : OpenFile(errorPath, true);
+  if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE || error == INVALID_HANDLE_VALUE) return 4;
+  HANDLE pipeRead = nullptr, pipeWrite = nullptr;
+  std::thread drain;
+  if (outputPipe || !then.empty()) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&pipeRead, &pipeWrite, &inherit, 1 << 16)) return 4;
+    output = pipeWrite;
+    if (outputPipe) {
+      SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
+      drain = std::thread([pipeRead] {
+        char buffer[1 << 16];
+        DWORD count = 0;
+        while (ReadFile(pipeRead, buffer, sizeof buffer, &count, nullptr) && count > 0) {
+        }
+      });
+    }
+  }
+
+  // "start /b": the ignoring of Ctrl+C passes to the child.
+  if (ignoreCtrlC) SetConsoleCtrlHandler(nullptr, TRUE);
+  if (!then.empty()) SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
+  ULONGLONG started = GetTickCount64();
+  COORD cursorAtStart = Cursor();
+  HANDLE first = Start(program, arguments, input, output, error);
+  if (ignoreCtrlC) SetConsoleCtrlHandler(nullptr, FALSE);
+  if (!first) return 5;
+  HANDLE second = nullptr;
+  if (!then.empty()) {
+    CloseHandle(pipeWrite);
+    for (int waited = 0; GetConsoleCP() != 1251 && waited < 5000; waited += 5) Sleep(5);
+    SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    COORD cursor = Cursor();
+    second = Start(then, "", pipeRead, ConsoleOutput, ConsoleOutput);
+    CloseHandle(pipeRead);
+    if (!second) return 5;
+    for (int waited = 0; Cursor().X == cursor.X && Cursor().Y == cursor.Y && waited < 5000; waited += 5) Sleep(5);
+    if (feed) {
+      CloseHandle(input);
+      char buffer[1 << 16];
+      DWORD count = 0, written = 0;
+      while (ReadFile(feedSource, buffer, sizeof buffer, &count, nullptr) && count > 0)
+        WriteFile(feed, buffer, count, &written, nullptr);
+      CloseHandle(feed);
+    }
+  } else if (pipeWrite) {
+    CloseHandle(pipeWrite);
+  }
+
+  auto elapsed = [&] { return static_cast<int>(GetTickCount64() - started); };
+  if (sampleAfter >= 0) {
+    if (elapsed() < sampleAfter) Sleep(static_cast<DWORD>(sampleAfter - elapsed()));
+    report += State("during");
+    if (!keys.empty()) TypeKeys(keys);
+  }
+  if (eventAfter >= 0) {
+    for (int waited = 0; Cursor().X == cursorAtStart.X && Cursor().Y == cursorAtStart.Y && waited < 10000; waited += 5)
+      Sleep(5);
+    Sleep(static_cast<DWORD>(eventAfter));
+    GenerateConsoleCtrlEvent(event, 0);
+  }
+  if (WaitForSingleObject(first, static_cast<DWORD>(timeout)) != WAIT_OBJECT_0) TerminateProcess(first, 0xDEAD);
+  WaitForSingleObject(first, INFINITE);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(first, &exitCode);
+  if (second) {
+    if (WaitForSingleObject(second, static_cast<DWORD>(timeout)) != WAIT_OBJECT_0) TerminateProcess(second, 0xDEAD);
+    WaitForSingleObject(second, INFINITE);
+  }
+  if (drain.joinable()) drain.join();
+  report += State("after");
+  char line[64];
+  std::snprintf(line, sizeof line, "exit 0x%lx\n", exitCode);
+  report += line;
+  if (eventAfter >= 0) {
+    report += std::string("event ") + (event == CTRL_C_EVENT ? "c " : "break ") +
+              (EventSeen == event ? "seen\n" : "unseen\n");
+  }
+  FILE* file = std::fopen(reportPath.c_str(), "wb");
+  if (!file) return 6;
+  std::fputs(report.c_str(), file);
+  std::fclose(file);
+  return 0;
+}
