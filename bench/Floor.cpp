@@ -9,11 +9,13 @@
 
 #include <cstring>
 
+#include "console/InputBlock.h"
+
 int main() {
 #ifdef F_SETPIPE_SZ
   if (struct stat input{}; fstat(0, &input) == 0 && S_ISFIFO(input.st_mode)) fcntl(0, F_SETPIPE_SZ, 1 << 20);
 #endif
-  static char block[1 << 18];
+  static char block[console::InputBlockSize];
   int wanted = 0;  // 0 and 1: full stops; 2: the line feed after the second
   for (;;) {
     ssize_t count = read(0, block, sizeof block);

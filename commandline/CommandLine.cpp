@@ -36,46 +36,65 @@ constexpr std::string_view EnglishChannels =
 #endif
 constexpr auto RussianExit = FromUtf8(
     u8"Код выхода: 0 после обычной работы, 1 при ошибке чтения или записи\r\n"
-    u8"или нехватке памяти, 2 при неизвестном аргументе.\r\n");
+    u8"или нехватке памяти, 2 при неизвестном аргументе.");
 constexpr std::string_view EnglishExit =
     "Exit status: 0 after a normal run, 1 when reading or writing fails or\r\n"
-    "memory runs out, 2 for an unknown argument.\r\n";
+    "memory runs out, 2 for an unknown argument.";
 
 // One language's part of the usage text: how the program is called, what it
-// does, what it does with text, and its exit statuses.
-void AddUsage(std::string& help, std::string_view usage, const char* programName, std::string_view about,
-              std::string_view channels, std::string_view exit) {
-  help.append(usage).append(programName).append(Forms).append(about).append(channels);
+// does, what it does with text, its exit statuses, and where to read more
+// (on the exit statuses' last line).
+void AddUsage(std::string& help, std::string_view usage, const char* programName, std::string_view does,
+              std::string_view channels, std::string_view exit, std::string_view more) {
+  help.append(usage).append(programName).append(Forms).append(does).append(channels);
 #ifndef _WIN32
   help.append("  iconv -f UTF-8 -t CP1251 text.txt | ").append(programName).append(" | iconv -f CP1251 -t UTF-8\r\n");
 #endif
-  help.append(exit);
+  help.append(exit).append(more);
+#ifdef _WIN32
+  help.append("README.txt\r\n");  // Windows has no manual pages: the README beside the programs says the rest
+#else
+  help.append("man ").append(programName).append("\r\n");
+#endif
 }
 
-void WriteHelp(const char* programName, const About& about) {
+void WriteHelp(const char* programName, const ProgramDescription& description) {
   std::string help;
-  AddUsage(help, FromUtf8(u8"Использование: "), programName, about.russian, RussianChannels, RussianExit);
+  AddUsage(help, View(FromUtf8(u8"Использование: ")), programName, description.russian, View(RussianChannels),
+           View(RussianExit), View(FromUtf8(u8" Подробнее: ")));
   help.append("\r\n");
-  AddUsage(help, "Usage: ", programName, about.english, EnglishChannels, EnglishExit);
+  AddUsage(help, "Usage: ", programName, description.english, EnglishChannels, EnglishExit, " More: ");
   console::WriteLocaleText(help);
+}
+
+void WriteVersion(const char* programName) {
+  console::WriteLocaleText(std::string(programName) +
+                           " (lettersets-firstlast) " PROGRAM_VERSION
+                           "\r\n"
+                           "Copyright (c) 2026 The lettersets and firstlast authors\r\n"
+                           "License MIT: <https://opensource.org/licenses/MIT>\r\n"
+                           "This is free software: you are free to change and redistribute it.\r\n"
+                           "There is NO WARRANTY, to the extent permitted by law.\r\n");
 }
 
 }  // namespace
 
-bool Answered(int argc, char** argv, const char* programName, const About& about) {
+bool Answered(int argc, char** argv, const char* programName, const ProgramDescription& description) {
   if (argc < 2) return false;
   std::string_view first = argv[1];
+  // "--" ends the options, of which none follow.
+  if (argc == 2 && first == "--") return false;
   bool help = first == "--help" || first == "-h";
 #ifdef _WIN32
   help = help || first == "/?";
 #endif
   bool version = first == "--version";
   if (argc == 2 && help) {
-    WriteHelp(programName, about);
+    WriteHelp(programName, description);
     return true;
   }
   if (argc == 2 && version) {
-    console::WriteLocaleText(std::string(programName) + " " PROGRAM_VERSION "\r\n");
+    WriteVersion(programName);
     return true;
   }
   std::string unknown = help || version ? argv[2] : argv[1];
@@ -83,9 +102,9 @@ bool Answered(int argc, char** argv, const char* programName, const About& about
   console::Fail(message.c_str(), 2);
 }
 
-int Main(int argc, char** argv, const char* programName, const About& about, void (*run)()) {
+int AnswerOrRun(int argc, char** argv, const char* programName, const ProgramDescription& description, void (*run)()) {
   console::Start(programName);
-  if (!Answered(argc, argv, programName, about)) {
+  if (!Answered(argc, argv, programName, description)) {
     try {
       run();
     } catch (const std::bad_alloc&) {

@@ -4,29 +4,30 @@
 #include <cstring>
 
 #include "Platform.h"
+#include "console/InputBlock.h"
 #include "text/Scan.h"
 
 namespace console {
 
 using text::CarriageReturn;
+using text::EndOfInput;
 using text::FindByte;
 using text::FindEitherByte;
 using text::LineFeed;
 
 namespace detail {
 const unsigned char* Next = nullptr;
-const unsigned char* Checked = nullptr;
+const unsigned char* CheckedEnd = nullptr;
 }  // namespace detail
 
 namespace {
 
-constexpr std::size_t InputCapacity = 1 << 18;
 constexpr std::size_t OutputCapacity = 1 << 16;
 
-unsigned char InputBuffer[InputCapacity];
-// The end of the bytes read: Checked is at most this, and a byte 26 found
+unsigned char InputBuffer[InputBlockSize];
+// The end of the bytes read: CheckedEnd is at most this, and a byte 26 found
 // between the two moves it back to that byte.
-const unsigned char* ReadEnd = nullptr;
+const unsigned char* ReadBytesEnd = nullptr;
 unsigned char OutputBuffer[OutputCapacity];
 std::size_t OutputCount = 0;
 bool InputEnded = false;
@@ -55,13 +56,13 @@ void FlushBeforeFailure() {
   OutputCount = 0;
 }
 
-void WriteSink(const unsigned char* bytes, std::size_t count) {
+void WriteOrFail(const unsigned char* bytes, std::size_t count) {
   if (int error = 0; !platform::Write(bytes, count, error)) FailIo(error, "writing standard output");
 }
 
 void Flush() {
   if (OutputCount == 0) return;
-  WriteSink(OutputBuffer, OutputCount);
+  WriteOrFail(OutputBuffer, OutputCount);
   OutputCount = 0;
 }
 
@@ -70,7 +71,7 @@ void Append(const unsigned char* bytes, std::size_t count) {
   if (count > OutputCapacity - OutputCount) {
     Flush();
     if (count >= OutputCapacity) {
-      WriteSink(bytes, count);
+      WriteOrFail(bytes, count);
       return;
     }
   }
@@ -78,7 +79,7 @@ void Append(const unsigned char* bytes, std::size_t count) {
   OutputCount += count;
 }
 
-void EndStatement() {
+void FlushIfInteractive() {
   if (Interactive) Flush();
 }
 
@@ -87,7 +88,7 @@ void EndStatement() {
 bool Refill() {
   if (InputEnded) return false;
   int error = 0;
-  std::size_t count = platform::Read(InputBuffer, InputCapacity, error);
+  std::size_t count = platform::Read(InputBuffer, InputBlockSize, error);
   if (error != 0) {
     FlushBeforeFailure();
     FailIo(error, "reading standard input");
@@ -96,25 +97,27 @@ bool Refill() {
     InputEnded = true;
     return false;
   }
-  detail::Next = detail::Checked = InputBuffer;
-  ReadEnd = InputBuffer + count;
+  detail::Next = detail::CheckedEnd = InputBuffer;
+  ReadBytesEnd = InputBuffer + count;
   return true;
 }
 
 // A byte 26 at stop ends the input there; what follows it is never read.
 void EndInputAt(const unsigned char* stop) {
-  ReadEnd = detail::Checked = stop;
+  ReadBytesEnd = detail::CheckedEnd = stop;
   InputEnded = true;
 }
 
-// Makes unread bytes available, refilling when none are left; false at end of input.
-bool HaveUnread() { return detail::Next != ReadEnd || Refill(); }
+// Whether unread bytes are available, refilling when none are left; false at end of input.
+bool UnreadOrRefilled() { return detail::Next != ReadBytesEnd || Refill(); }
 
 }  // namespace
 
 void Start(const char* programName) {
   ProgramName = programName;
-  detail::Next = detail::Checked = ReadEnd = nullptr;
+  // Nothing is read or written yet in a program, which starts once; the
+  // in-memory console starts again for each run of a test.
+  detail::Next = detail::CheckedEnd = ReadBytesEnd = nullptr;
   OutputCount = 0;
   InputEnded = false;
   platform::Start();
@@ -129,31 +132,31 @@ unsigned char detail::ReadCharSlow() {
 }
 
 std::span<const unsigned char> Buffered() {
-  using detail::Checked;
+  using detail::CheckedEnd;
   using detail::Next;
-  if (Next == Checked) {
-    if (!HaveUnread()) return {};
-    if (const unsigned char* stop = FindByte(Checked, ReadEnd, EndOfInput); stop != ReadEnd)
+  if (Next == CheckedEnd) {
+    if (!UnreadOrRefilled()) return {};
+    if (const unsigned char* stop = FindByte(CheckedEnd, ReadBytesEnd, EndOfInput); stop != ReadBytesEnd)
       EndInputAt(stop);
     else
-      Checked = ReadEnd;
+      CheckedEnd = ReadBytesEnd;
   }
-  return {Next, Checked};
+  return {Next, CheckedEnd};
 }
 
 std::span<const unsigned char> BufferedThrough(unsigned char c) {
-  using detail::Checked;
+  using detail::CheckedEnd;
   using detail::Next;
-  if (!HaveUnread()) return {};
-  if (const unsigned char* found = FindByte(Next, Checked, c); found != Checked) return {Next, found + 1};
-  const unsigned char* found = FindEitherByte(Checked, ReadEnd, c, EndOfInput);
-  if (found == ReadEnd)
-    Checked = ReadEnd;
+  if (!UnreadOrRefilled()) return {};
+  if (const unsigned char* found = FindByte(Next, CheckedEnd, c); found != CheckedEnd) return {Next, found + 1};
+  const unsigned char* found = FindEitherByte(CheckedEnd, ReadBytesEnd, c, EndOfInput);
+  if (found == ReadBytesEnd)
+    CheckedEnd = ReadBytesEnd;
   else if (*found == c)
-    Checked = found + 1;
+    CheckedEnd = found + 1;
   else
     EndInputAt(found);
-  return {Next, Checked};
+  return {Next, CheckedEnd};
 }
 
 void SkipLine() {
@@ -165,18 +168,18 @@ void SkipLine() {
 
 void WriteText(std::string_view text) {
   Append(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  EndStatement();
+  FlushIfInteractive();
 }
 
 void WriteChar(unsigned char c) {
   Append(&c, 1);
-  EndStatement();
+  FlushIfInteractive();
 }
 
 void EndLine() {
   static constexpr unsigned char LineEnd[] = {CarriageReturn, LineFeed};
   Append(LineEnd, sizeof LineEnd);
-  EndStatement();
+  FlushIfInteractive();
 }
 
 void Finish() {
@@ -189,7 +192,7 @@ void WriteLocaleText(std::string_view text) {
   if (int error = 0;
       !platform::WriteLocaleText(reinterpret_cast<const unsigned char*>(text.data()), text.size(), error))
     FailIo(error, "writing standard output");
-  EndStatement();
+  FlushIfInteractive();
 }
 
 void Fail(const char* message, int exitStatus) {

@@ -6,17 +6,21 @@
 #include "text/Prompt.h"
 #include "text/Scan.h"
 
+namespace firstlast {
+
 using namespace text;
 
-Text Segment;
 Text FirstWord1;
 Text LastWord1;
 Text FirstWord2;
 Text LastWord2;
-bool FirstPending1;
-bool FirstPending2;
+bool FirstPending1 = true;
+bool FirstPending2 = true;
 
 namespace {
+
+// The segment still open between blocks: the one after the last space read.
+Text Segment;
 
 std::size_t Length(const unsigned char* begin, const unsigned char* end) {
   return static_cast<std::size_t>(end - begin);
@@ -25,9 +29,9 @@ std::size_t Length(const unsigned char* begin, const unsigned char* end) {
 }  // namespace
 
 void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, Text& lastWord) {
-  console::WriteText(PromptStart);  // "Введите <label> предложение:"
+  console::WriteText(View(PromptStart));
   console::WriteText(label);
-  console::WriteText(PromptEnd);
+  console::WriteText(View(PromptEnd));
   console::EndLine();
   // The segment loop, "read up to the next space or the full stop; a space
   // ends the first word while it is pending; the full stop ends the last
@@ -60,18 +64,16 @@ void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, T
     Append(Segment, segmentBegin, Length(segmentBegin, stop));
     console::Consume(run.size());
   }
-  // With no full stop to strip, the segment that the end of input cut short is the last word.
+  // What is left open at the full stop, or where the end of input cut the
+  // sentence short, is the last word.
   TakeFrom(lastWord, Segment);
   console::SkipLine();
 }
 
-void RunFirstLast() {
-  FirstPending1 = true;
-  FirstPending2 = true;
-  for (Text* word : {&FirstWord1, &LastWord1, &FirstWord2, &LastWord2}) Clear(*word);
-
-  ReadSentence(FromUtf8(u8"1е"), FirstPending1, FirstWord1, LastWord1);  // with the Cyrillic е
-  ReadSentence(FromUtf8(u8"2е"), FirstPending2, FirstWord2, LastWord2);
+void Run() {
+  // The labels' е is the Cyrillic letter, as the program has always asked.
+  ReadSentence(View(FromUtf8(u8"1е")), FirstPending1, FirstWord1, LastWord1);
+  ReadSentence(View(FromUtf8(u8"2е")), FirstPending2, FirstWord2, LastWord2);
   // Written in pieces: the words may be long, and a joined copy would double them.
   for (const Text* word : {&FirstWord1, &LastWord1, &FirstWord2, &LastWord2}) {
     console::WriteText(View(*word));
@@ -80,3 +82,5 @@ void RunFirstLast() {
   console::EndLine();
   console::SkipLine();
 }
+
+}  // namespace firstlast

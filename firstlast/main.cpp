@@ -18,4 +18,6 @@ constexpr auto English = text::FromUtf8(
 
 }  // namespace
 
-int main(int argc, char** argv) { return commandline::Main(argc, argv, "firstlast", {Russian, English}, RunFirstLast); }
+int main(int argc, char** argv) {
+  return commandline::AnswerOrRun(argc, argv, "firstlast", {View(Russian), View(English)}, firstlast::Run);
+}

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <string>
 
-#include "FirstLast.h"
 #include "FuzzCheck.h"
-#include "ScanForms.h"
 #include "support/Encoding.h"
+#include "support/FirstLastRun.h"
+#include "support/PlainScans.h"
 #include "support/Reference.h"
 
 namespace {
@@ -16,7 +16,7 @@ const std::string Prompts = Cp1251("Введите 1е предложение:\r
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::string output = RunOnMemory(RunFirstLast, input, 1 << 16);
+  std::string output = RunOnMemory(RunFirstLastAfresh, input, 1 << 16);
   FUZZ_CHECK(output.compare(0, Prompts.size(), Prompts) == 0);
   std::string_view report = std::string_view(output).substr(Prompts.size());
   FUZZ_CHECK(report.size() >= 6 && report.substr(report.size() - 3) == "_\r\n");
@@ -30,13 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(input.find(c) != std::string_view::npos);
   }
   FUZZ_CHECK(separators >= 4);
-  FUZZ_CHECK(RunOnMemory(RunFirstLast, input, 1 + size % 7) == output);
+  FUZZ_CHECK(RunOnMemory(RunFirstLastAfresh, input, 1 + size % 7) == output);
   // Nor on whether the scans use vector instructions.
-  if (text::forms::Avx2) {
-    text::forms::Avx2 = false;
-    FUZZ_CHECK(RunOnMemory(RunFirstLast, input, 1 << 16) == output);
-    text::forms::Avx2 = true;
-  }
+  FUZZ_CHECK(WithPlainScans([&] { return RunOnMemory(RunFirstLastAfresh, input, 1 << 16); }) == output);
   FUZZ_CHECK(ReferenceFirstLast(input) == output);
   return 0;
 }

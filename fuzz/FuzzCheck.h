@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/Memory.h"
+#include "support/InMemoryRuns.h"
 
 #define FUZZ_CHECK(condition)                                                            \
   do {                                                                                   \

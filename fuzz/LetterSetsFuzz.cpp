@@ -3,9 +3,9 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "LetterSets.h"
-#include "ScanForms.h"
 #include "support/Encoding.h"
+#include "support/LetterSetsRun.h"
+#include "support/PlainScans.h"
 #include "support/Reference.h"
 
 namespace {
@@ -24,7 +24,7 @@ std::size_t CheckReportLine(const std::string& output, std::size_t pos, const st
     FUZZ_CHECK(pos + 3 <= output.size() && output[pos + 1] == ',' && output[pos + 2] == ' ');
     auto c = static_cast<unsigned char>(output[pos]);
     FUZZ_CHECK(c > previous);
-    FUZZ_CHECK(UpperChar(c) == c);
+    FUZZ_CHECK(lettersets::UpperChar(c) == c);
     previous = c;
     pos += 3;
   }
@@ -36,19 +36,15 @@ std::size_t CheckReportLine(const std::string& output, std::size_t pos, const st
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   // The run ends: end of input acts as the full stop.
-  std::string output = RunOnMemory(RunLetterSets, input, 1 << 16);
+  std::string output = RunOnMemory(RunLetterSetsAfresh, input, 1 << 16);
   FUZZ_CHECK(output.compare(0, Prompts.size(), Prompts) == 0);
   std::size_t end = CheckReportLine(output, Prompts.size(), FirstTitle);
   end = CheckReportLine(output, end, LastTitle);
   FUZZ_CHECK(end == output.size());
   // Nothing depends on where the input's reads happen to split it.
-  FUZZ_CHECK(RunOnMemory(RunLetterSets, input, 1 + size % 7) == output);
+  FUZZ_CHECK(RunOnMemory(RunLetterSetsAfresh, input, 1 + size % 7) == output);
   // Nor on whether the scans use vector instructions.
-  if (text::forms::Avx2) {
-    text::forms::Avx2 = false;
-    FUZZ_CHECK(RunOnMemory(RunLetterSets, input, 1 << 16) == output);
-    text::forms::Avx2 = true;
-  }
+  FUZZ_CHECK(WithPlainScans([&] { return RunOnMemory(RunLetterSetsAfresh, input, 1 << 16); }) == output);
   FUZZ_CHECK(ReferenceLetterSets(input) == output);
   return 0;
 }

@@ -6,6 +6,8 @@
 #include "text/Prompt.h"
 #include "text/Scan.h"
 
+namespace lettersets {
+
 using namespace text;
 
 LetterSet FirstWordSet1;
@@ -43,10 +45,10 @@ constexpr std::array<unsigned char, 256> UpperTable = [] {
   return table;
 }();
 
-// Adds the capitals of the bytes in read to set.
-void AddUpperCased(LetterSet& set, const ByteSet& read) {
+// Adds the capitals of the bytes in wordBytes to set.
+void AddUpperCased(LetterSet& set, const LetterSet& wordBytes) {
   for (int c = 0; c < 256; ++c)
-    if (read[c]) set[UpperTable[c]] = true;
+    if (wordBytes[c]) set[UpperTable[c]] = true;
 }
 
 // Which characters of two sets a report line lists.
@@ -101,9 +103,9 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
       const unsigned char* end = begin + run.size();
       bool spaceFound = end[-1] == Space;
       if (spaceFound) --end;
-      ByteSet read{};
-      const unsigned char* wordEnd = MarkBytesUntil(read, begin, end, FullStop);
-      AddUpperCased(set, read);
+      LetterSet wordBytes{};
+      const unsigned char* wordEnd = MarkBytesUntil(wordBytes, begin, end, FullStop);
+      AddUpperCased(set, wordBytes);
       console::Consume(static_cast<std::size_t>(wordEnd - begin));
       wordGoesOn = wordEnd == end && !spaceFound;
     }
@@ -135,10 +137,10 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
       const unsigned char* stop = end[-1] == FullStop ? end - 1 : end;
       const unsigned char* wordEnd = TrimByte(begin, stop, Space);
       if (wordEnd != begin) {
-        ByteSet read{};
-        const unsigned char* wordBegin = MarkBytesAfterLast(read, begin, wordEnd, Space);
+        LetterSet wordBytes{};
+        const unsigned char* wordBegin = MarkBytesAfterLast(wordBytes, begin, wordEnd, Space);
         if (wordBegin != begin || !wordGoesOn) ClearSet(set);
-        AddUpperCased(set, read);
+        AddUpperCased(set, wordBytes);
         wordGoesOn = wordEnd == stop;
       } else if (stop != begin) {
         wordGoesOn = false;
@@ -151,9 +153,9 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
     }
   };
 
-  console::WriteText(PromptStart);  // "Введите <label> предложение:"
+  console::WriteText(View(PromptStart));
   console::WriteText(label);
-  console::WriteText(PromptEnd);
+  console::WriteText(View(PromptEnd));
   console::EndLine();
 
   ReadWord(firstSet);
@@ -171,16 +173,13 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
   console::SkipLine();
 }
 
-void RunLetterSets() {
-  // A run starts from empty sets, as the program does, however often it is run.
-  ClearSet(FirstWordSet1);
-  ClearSet(LastWordSet1);
-  ClearSet(FirstWordSet2);
-  ClearSet(LastWordSet2);
-
+void Run() {
+  // The labels' e is the Latin letter, as the program has always asked.
   ReadSentence("1e", FirstWordSet1, LastWordSet1);
   ReadSentence("2e", FirstWordSet2, LastWordSet2);
-  WriteReportLine(FromUtf8(u8"Для первых слов: { "), FirstWordSet1, FirstWordSet2, Listed::InBoth);
-  WriteReportLine(FromUtf8(u8"Для последних слов: { "), LastWordSet1, LastWordSet2, Listed::InOnlyOne);
+  WriteReportLine(View(FromUtf8(u8"Для первых слов: { ")), FirstWordSet1, FirstWordSet2, Listed::InBoth);
+  WriteReportLine(View(FromUtf8(u8"Для последних слов: { ")), LastWordSet1, LastWordSet2, Listed::InOnlyOne);
   console::SkipLine();
 }
+
+}  // namespace lettersets

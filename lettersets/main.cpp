@@ -21,5 +21,5 @@ constexpr auto English = text::FromUtf8(
 }  // namespace
 
 int main(int argc, char** argv) {
-  return commandline::Main(argc, argv, "lettersets", {Russian, English}, RunLetterSets);
+  return commandline::AnswerOrRun(argc, argv, "lettersets", {View(Russian), View(English)}, lettersets::Run);
 }

@@ -12,14 +12,14 @@
 
 namespace {
 
-const commandline::About SampleAbout = {"Russian line.\r\n", "English line.\r\n"};
+const commandline::ProgramDescription SampleDescription = {"Russian line.\r\n", "English line.\r\n"};
 
 std::string Answer(std::vector<std::string> arguments) {
   std::string output;
   console::UseMemory("", output);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
-  EXPECT_TRUE(commandline::Answered(static_cast<int>(argv.size()), argv.data(), "sample", SampleAbout));
+  EXPECT_TRUE(commandline::Answered(static_cast<int>(argv.size()), argv.data(), "sample", SampleDescription));
   console::Finish();
   return output;
 }
@@ -37,8 +37,23 @@ TEST(CommandLineTest, UsageTextHasLineFeedsOnlyAndSaysWhatTheProgramDoes) {
   EXPECT_EQ(help.back(), '\n');
 }
 
-TEST(CommandLineTest, VersionIsOneLineWithALineFeed) {
-  EXPECT_EQ(Answer({"sample", "--version"}), "sample " PROGRAM_VERSION "\n");
+// As GNU programs give it: name, package and version, then the copyright,
+// the licence and the warranty.
+TEST(CommandLineTest, VersionNamesPackageVersionAndLicence) {
+  std::string version = Answer({"sample", "--version"});
+  EXPECT_EQ(version.substr(0, version.find('\n')), "sample (lettersets-firstlast) " PROGRAM_VERSION);
+  EXPECT_EQ(version.find('\r'), std::string::npos);
+  for (const char* line : {"\nCopyright (c) 2026 ", "\nLicense MIT: ", "\nThere is NO WARRANTY"})
+    EXPECT_NE(version.find(line), std::string::npos) << line << " missing from\n" << version;
+}
+
+TEST(CommandLineTest, UsageTextEndsWithWhereToReadMore) {
+  std::string help = Answer({"sample", "--help"});
+#ifdef _WIN32
+  EXPECT_TRUE(help.ends_with(" More: README.txt\n")) << help;
+#else
+  EXPECT_TRUE(help.ends_with(" More: man sample\n")) << help;
+#endif
 }
 
 TEST(CommandLineTest, NoArgumentsIsNoAnswer) {
@@ -46,7 +61,17 @@ TEST(CommandLineTest, NoArgumentsIsNoAnswer) {
   console::UseMemory("", output);
   char name[] = "sample";
   char* argv[] = {name};
-  EXPECT_FALSE(commandline::Answered(1, argv, "sample", SampleAbout));
+  EXPECT_FALSE(commandline::Answered(1, argv, "sample", SampleDescription));
+  console::Finish();
+  EXPECT_EQ(output, "");
+}
+
+TEST(CommandLineTest, EndOfOptionsAloneIsNoAnswer) {
+  std::string output;
+  console::UseMemory("", output);
+  char name[] = "sample", dashes[] = "--";
+  char* argv[] = {name, dashes};
+  EXPECT_FALSE(commandline::Answered(2, argv, "sample", SampleDescription));
   console::Finish();
   EXPECT_EQ(output, "");
 }

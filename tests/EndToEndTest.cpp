@@ -217,7 +217,7 @@ const ArgumentCase ArgumentCases[] = {
 #ifdef _WIN32
     {"WindowsHelp", {"/?"}, "Использование: PROGRAM " FORMS LINE_END, "", 0},
 #endif
-    {"Version", {"--version"}, "PROGRAM " PROGRAM_VERSION LINE_END, "", 0},
+    {"Version", {"--version"}, "PROGRAM (lettersets-firstlast) " PROGRAM_VERSION LINE_END "Copyright (c) ", "", 0},
     {"UnknownArgument", {"-x"}, "", "unknown argument \"-x\"; \"PROGRAM --help\" tells what it takes", 2},
     {"ArgumentAfterHelp", {"--help", "x"}, "", "unknown argument \"x\"; \"PROGRAM --help\" tells what it takes", 2},
     {"LongUnknownArgument", {LongArgument}, "", LongArgumentError, 2},
@@ -229,6 +229,18 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
                          [](const auto& info) {
                            return ProgramName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
+
+// "--" ends the options, and with none before it the run is as with no arguments.
+TEST(CommandLineEndOfOptions, AloneRunsTheProgram) {
+  std::string input = Cp1251("Мама мыла раму.\r\nПапа ел кашу.\r\n\r\n");
+  for (const std::string& program : {LetterSets, FirstLast}) {
+    Outcome plain = RunProgram({.program = program, .input = input});
+    Outcome ended = RunProgram({.program = program, .arguments = {"--"}, .input = input});
+    EXPECT_EQ(ended.exitStatus, 0);
+    EXPECT_EQ(ended.error, "");
+    EXPECT_EQ(ended.output, plain.output);
+  }
+}
 
 TEST(CommandLineHelp, SaysWhatTheProgramDoesInBothLanguages) {
 #ifdef _WIN32

@@ -4,13 +4,18 @@
 #include <string>
 
 #include "FirstLast.h"
+#include "Storage.h"
 #include "console/InMemory.h"
 #include "support/Encoding.h"
-#include "support/Memory.h"
+#include "support/FirstLastRun.h"
+#include "support/InMemoryRuns.h"
 #include "support/RandomRuns.h"
 #include "support/Reference.h"
 
 namespace {
+
+using namespace firstlast;
+using text::Text;
 
 struct SentenceCase {
   const char* name;
@@ -38,8 +43,8 @@ TEST_P(FirstLastSentence, TakesTheFirstAndTheLastWord) {
   EXPECT_EQ(Utf8(std::string(View(last))), sentence.lastWord);
   console::Finish();
   EXPECT_EQ(Utf8(output), "Введите 1е предложение:\r\n");
-  Release(first);
-  Release(last);
+  text::storage::Release(first);
+  text::storage::Release(last);
 }
 
 // clang-format off
@@ -69,11 +74,11 @@ INSTANTIATE_TEST_SUITE_P(Sentences, FirstLastSentence,
 
 // An empty text may have no address at all.
 TEST(FirstLastRunTest, RunsOnNoInputAtAll) {
-  EXPECT_EQ(RunOnMemory(RunFirstLast, std::string_view()), ReferenceFirstLast(""));
+  EXPECT_EQ(RunOnMemory(RunFirstLastAfresh, std::string_view()), ReferenceFirstLast(""));
 }
 
 TEST(FirstLastRunTest, MatchesTheByteByByteRunOnRandomInput) {
-  ExpectReferenceRunsOnRandomInput(RunFirstLast, ReferenceFirstLast,
+  ExpectReferenceRunsOnRandomInput(RunFirstLastAfresh, ReferenceFirstLast,
                                    Cp1251(" .аЯ") + "z\r\n\x1A" + std::string(1, '\0'), 2);
 }
 

@@ -6,11 +6,15 @@
 #include "LetterSets.h"
 #include "console/InMemory.h"
 #include "support/Encoding.h"
-#include "support/Memory.h"
+#include "support/InMemoryRuns.h"
+#include "support/LetterSetsRun.h"
 #include "support/RandomRuns.h"
 #include "support/Reference.h"
 
 namespace {
+
+using namespace lettersets;
+using text::LetterSet;
 
 std::string Members(const LetterSet& set) {
   std::string members;
@@ -90,16 +94,16 @@ TEST(UpperCharTest, MapsTheSeventyThreeSmallLettersAndNothingElse) {
 
 // An empty text may have no address at all.
 TEST(LetterSetsRunTest, RunsOnNoInputAtAll) {
-  EXPECT_EQ(RunOnMemory(RunLetterSets, std::string_view()), ReferenceLetterSets(""));
+  EXPECT_EQ(RunOnMemory(RunLetterSetsAfresh, std::string_view()), ReferenceLetterSets(""));
 }
 
 TEST(LetterSetsRunTest, EndOfInputBeforeTheFullStopEndsTheSentence) {
-  EXPECT_EQ(RunOnMemory(RunLetterSets, Cp1251("Мама мыла раму")),
-            RunOnMemory(RunLetterSets, Cp1251("Мама мыла раму.\r\n")));
+  EXPECT_EQ(RunOnMemory(RunLetterSetsAfresh, Cp1251("Мама мыла раму")),
+            RunOnMemory(RunLetterSetsAfresh, Cp1251("Мама мыла раму.\r\n")));
 }
 
 TEST(LetterSetsRunTest, MatchesTheByteByByteRunOnRandomInput) {
-  ExpectReferenceRunsOnRandomInput(RunLetterSets, ReferenceLetterSets,
+  ExpectReferenceRunsOnRandomInput(RunLetterSetsAfresh, ReferenceLetterSets,
                                    Cp1251(" .аяЁё") + "aZ\r\n\t\x1A" + std::string(1, '\0'), 1251);
 }
 

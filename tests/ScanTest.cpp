@@ -12,7 +12,7 @@
 
 namespace {
 
-using text::ByteSet;
+using text::LetterSet;
 
 constexpr unsigned char Sought = ' ';
 constexpr unsigned char Other = 0xE0;  // a second sought byte, for the scans that look for either of two
@@ -59,6 +59,20 @@ std::vector<unsigned char> RandomRun(std::mt19937& random, std::size_t length, i
   return run;
 }
 
+// Whether the processor has the vector forms' instructions, asked of the
+// processor itself, whatever a test has set the forms to.
+bool ProcessorForms() {
+#ifdef TEXT_AVX2_FORMS
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+// The program takes the vector forms by itself wherever the processor has
+// them, and only there.
+TEST(ScanForms, AreChosenAtStartAsTheProcessorHasThem) { EXPECT_EQ(text::forms::Avx2, ProcessorForms()); }
+
 // Each test runs twice: with the vector forms, where the processor has them,
 // and with the plain forms that run where it does not.
 class Scans : public testing::TestWithParam<bool> {
@@ -68,11 +82,6 @@ class Scans : public testing::TestWithParam<bool> {
     text::forms::Avx2 = GetParam();
   }
   void TearDown() override { text::forms::Avx2 = ProcessorForms(); }
-  // Taken before any test changes it, and after the program has started.
-  static bool ProcessorForms() {
-    static const bool processor = text::forms::Avx2;
-    return processor;
-  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, Scans, testing::Bool(),
@@ -100,6 +109,29 @@ TEST_P(Scans, EachScanIsItsPlainLoopAtEveryLengthAndAlignment) {
   }
 }
 
+// One byte that differs from all the others, at every place of runs long
+// enough for the loops that take 128 bytes a step: at the first byte of such
+// a step above all, where a faulty test of the step's matches would miss it.
+TEST_P(Scans, ALoneByteIsFoundAtEveryPlaceOfALongRun) {
+  for (std::size_t length : {128u, 129u, 160u, 255u, 256u, 257u, 300u, 520u}) {
+    for (std::size_t offset : {0u, 1u, 31u}) {
+      for (std::size_t at = 0; at < length; ++at) {
+        SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", at " << at);
+        std::vector<unsigned char> buffer(offset + length, 'x');
+        const unsigned char* begin = buffer.data() + offset;
+        const unsigned char* end = begin + length;
+        buffer[offset + at] = Sought;
+        ASSERT_EQ(text::FindEitherByte(begin, end, Sought, Other), PlainFindEither(begin, end, Sought, Other));
+        ASSERT_EQ(text::AfterLastByte(begin, end, Sought), PlainAfterLast(begin, end, Sought));
+        std::fill(buffer.begin(), buffer.end(), Sought);
+        buffer[offset + at] = 'x';
+        ASSERT_EQ(text::SkipByte(begin, end, Sought), PlainSkip(begin, end, Sought));
+        ASSERT_EQ(text::TrimByte(begin, end, Sought), PlainTrim(begin, end, Sought));
+      }
+    }
+  }
+}
+
 TEST_P(Scans, EmptyRunsWithNullEndsAreEmpty) {
   const unsigned char* none = nullptr;
   EXPECT_EQ(text::FindByte(none, none, Sought), none);
@@ -107,10 +139,10 @@ TEST_P(Scans, EmptyRunsWithNullEndsAreEmpty) {
   EXPECT_EQ(text::SkipByte(none, none, Sought), none);
   EXPECT_EQ(text::AfterLastByte(none, none, Sought), none);
   EXPECT_EQ(text::TrimByte(none, none, Sought), none);
-  ByteSet seen{};
+  LetterSet seen{};
   EXPECT_EQ(text::MarkBytesUntil(seen, none, none, Sought), none);
   EXPECT_EQ(text::MarkBytesAfterLast(seen, none, none, Sought), none);
-  EXPECT_EQ(seen, ByteSet{});
+  EXPECT_EQ(seen, LetterSet{});
 }
 
 // Marking starts from sets already holding some bytes, over runs whose bytes
@@ -130,17 +162,17 @@ TEST_P(Scans, MarkingIsThePlainLoop) {
         // A stop byte from the run itself, so that it is met early or late, or one that is not in it.
         unsigned char stop =
             length > 0 && random() % 3 ? begin[random() % length] : static_cast<unsigned char>(base - 1);
-        ByteSet start{};
+        LetterSet start{};
         for (int i = 0; i < 8; ++i) start[random() % 256] = true;
         // A set that already holds the stop byte must still stop there.
         if (random() % 4 == 0) start[stop] = true;
         SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", alphabet " << alphabet
                                         << ", stop " << int{stop});
 
-        ByteSet expected = start;
+        LetterSet expected = start;
         const unsigned char* until = begin;
         for (; until != end && *until != stop; ++until) expected[*until] = true;
-        ByteSet marked = start;
+        LetterSet marked = start;
         ASSERT_EQ(text::MarkBytesUntil(marked, begin, end, stop), until);
         ASSERT_EQ(marked, expected);
 
@@ -162,10 +194,10 @@ TEST_P(Scans, MarkingFindsEachNewByteOfALongRun) {
   std::vector<unsigned char> run(256 * 97, 'a');
   for (int b = 0; b < 256; ++b)
     if (b != ' ') run[static_cast<std::size_t>(b) * 97 + b % 61] = static_cast<unsigned char>(b);
-  ByteSet all;
+  LetterSet all;
   all.fill(true);
   all[' '] = false;
-  ByteSet seen{};
+  LetterSet seen{};
   EXPECT_EQ(text::MarkBytesUntil(seen, run.data(), run.data() + run.size(), ' '), run.data() + run.size());
   EXPECT_EQ(seen, all);
   seen = {};

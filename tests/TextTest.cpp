@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Storage.h"
 #include "text/Text.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(TextTest, KeepsItsBytesThroughEveryGrowth) {
     ASSERT_GE(text.capacity, text.size);
   }
   EXPECT_TRUE(View(text) == expected);
-  text::Release(text);
+  text::storage::Release(text);
   EXPECT_EQ(text.size, 0u);
   EXPECT_EQ(text.bytes, nullptr);
 }
@@ -50,7 +51,7 @@ TEST(TextTest, ClearKeepsTheMemoryForTheNextText) {
   AppendString(text, Pattern(1u << 20));
   EXPECT_EQ(text.bytes, bytes);
   EXPECT_TRUE(View(text) == Pattern(1u << 20));
-  text::Release(text);
+  text::storage::Release(text);
 }
 
 // A short text is copied and its source keeps its memory; a long one takes
@@ -73,8 +74,8 @@ TEST(TextTest, TakeFromCopiesShortTextsAndMovesLongOnes) {
       EXPECT_EQ(source.bytes, sourceBytes);
       EXPECT_LE(taken.capacity, std::max<std::size_t>(64, taken.size));  // none of what it held before
     }
-    text::Release(source);
-    text::Release(taken);
+    text::storage::Release(source);
+    text::storage::Release(taken);
   }
 }
 

@@ -11,6 +11,7 @@ TEST(UpperCharTest, EqualsCharUpperBuffAInCodePage1251) {
   for (int c = 0; c < 256; ++c) {
     char text[1] = {static_cast<char>(c)};
     CharUpperBuffA(text, 1);
-    EXPECT_EQ(static_cast<unsigned char>(text[0]), UpperChar(static_cast<unsigned char>(c))) << "byte " << c;
+    EXPECT_EQ(static_cast<unsigned char>(text[0]), lettersets::UpperChar(static_cast<unsigned char>(c)))
+        << "byte " << c;
   }
 }

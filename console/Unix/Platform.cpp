@@ -23,7 +23,9 @@
 #include <iterator>
 #include <string>
 
+#include "../PosixConventions.h"
 #include "text/Characters.h"
+#include "text/Cp1251.h"
 
 namespace console::platform {
 
@@ -38,9 +40,6 @@ bool ConvertOutput = false;
 
 // The terminal's bytes for each Windows-1251 byte.
 std::string TerminalBytes[256];
-// The Unicode code point of each Windows-1251 byte; 0x98 has none.
-char32_t CodePoints[256];
-bool HasCodePoint[256];
 iconv_t Decoder = reinterpret_cast<iconv_t>(-1);
 
 // Terminal bytes read but not yet decoded: an incomplete character.
@@ -129,20 +128,18 @@ bool SetUpConversion() {
     charset = "UTF-8";
   if (SameCharset(charset, "CP1251") || SameCharset(charset, "WINDOWS-1251")) return false;
 
-  iconv_t toUnicode = iconv_open("UTF-32LE", "CP1251");
-  iconv_t toTerminal = iconv_open(charset, "CP1251");
+  iconv_t toTerminal = iconv_open(charset, "UTF-32LE");
   Decoder = iconv_open("UTF-32LE", charset);
-  if (toUnicode == reinterpret_cast<iconv_t>(-1) || toTerminal == reinterpret_cast<iconv_t>(-1) ||
-      Decoder == reinterpret_cast<iconv_t>(-1))
-    return false;
+  if (toTerminal == reinterpret_cast<iconv_t>(-1) || Decoder == reinterpret_cast<iconv_t>(-1)) return false;
   for (int byte = 0; byte < 256; ++byte) {
-    char in = static_cast<char>(byte);
-    std::string unicode;
-    HasCodePoint[byte] = ConvertWhole(toUnicode, &in, 1, unicode) && unicode.size() == 4;
-    if (HasCodePoint[byte]) std::memcpy(&CodePoints[byte], unicode.data(), 4);
-    if (!ConvertWhole(toTerminal, &in, 1, TerminalBytes[byte])) TerminalBytes[byte].assign(1, '?');
+    char32_t codePoint = byte < 0x80 ? static_cast<char32_t>(byte) : text::UpperHalfCodePoints[byte - 0x80];
+    char unicode[4];
+    for (int k = 0; k < 4; ++k) unicode[k] = static_cast<char>(codePoint >> (8 * k));
+    if (codePoint == 0 && byte != 0)
+      TerminalBytes[byte].assign(1, '?');
+    else if (!ConvertWhole(toTerminal, unicode, sizeof unicode, TerminalBytes[byte]))
+      TerminalBytes[byte].assign(1, '?');
   }
-  iconv_close(toUnicode);
   iconv_close(toTerminal);
   return true;
 }
@@ -154,10 +151,8 @@ bool LocaleConverts() {
 }
 
 unsigned char ToWindows1251(char32_t codePoint) {
-  if (codePoint < 0x80) return static_cast<unsigned char>(codePoint);
-  for (int byte = 0x80; byte < 256; ++byte)
-    if (HasCodePoint[byte] && CodePoints[byte] == codePoint) return static_cast<unsigned char>(byte);
-  return '?';
+  int byte = text::Cp1251ByteOf(codePoint);
+  return byte < 0 ? '?' : static_cast<unsigned char>(byte);
 }
 
 // Decodes RawInput into buffer, a terminal line end LF becoming CR LF as a
@@ -194,8 +189,9 @@ std::size_t DecodeRaw(unsigned char* buffer, bool atEnd) {
   return produced;
 }
 
-// A terminal whose bytes are already Windows-1251 still ends its lines with LF alone.
-std::size_t ReadLines(unsigned char* buffer, std::size_t capacity, int& error) {
+// Reads raw bytes, each LF becoming CR LF: a terminal whose bytes are already
+// Windows-1251 still ends its lines with LF alone.
+std::size_t ReadWithCrLf(unsigned char* buffer, std::size_t capacity, int& error) {
   std::size_t count = ReadRaw(RawInput, std::min(RawCapacity, capacity / 2), error);
   std::size_t produced = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -242,17 +238,16 @@ bool OutputIsInteractive() { return OutputTerminal; }
 bool WriteLocaleText(const unsigned char* bytes, std::size_t count, int& error) {
   bool converts = LocaleConverts();
   std::string text;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (bytes[i] == CarriageReturn && i + 1 < count && bytes[i + 1] == '\n') continue;
+  ForEachWithLfLineEnds(bytes, count, [&](unsigned char c) {
     if (converts)
-      text += TerminalBytes[bytes[i]];
+      text += TerminalBytes[c];
     else
-      text += static_cast<char>(bytes[i]);
-  }
+      text += static_cast<char>(c);
+  });
   return WriteRaw(text.data(), text.size(), error);
 }
 
-void DescribeError(int error, char* text, std::size_t size) { std::snprintf(text, size, "%s", std::strerror(error)); }
+void DescribeError(int error, char* text, std::size_t size) { DescribeWithStrerror(error, text, size); }
 
 void ExitReporting(const char* programName, const char* message, int exitStatus) {
   iovec line[] = {{const_cast<char*>(programName), std::strlen(programName)},
@@ -266,7 +261,7 @@ void ExitReporting(const char* programName, const char* message, int exitStatus)
 
 std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
   if (!InputTerminal) return ReadRaw(buffer, capacity, error);
-  if (!ConvertInput) return ReadLines(buffer, capacity, error);
+  if (!ConvertInput) return ReadWithCrLf(buffer, capacity, error);
   // Each raw byte gives at most two bytes (LF gives CR LF).
   std::size_t room = std::min(RawCapacity, capacity / 2);
   while (!TerminalEnded) {

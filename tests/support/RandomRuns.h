@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "Memory.h"
-#include "ScanForms.h"
+#include "InMemoryRuns.h"
+#include "PlainScans.h"
 
 inline void ExpectReferenceRunsOnRandomInput(void (*run)(), std::string (*reference)(std::string_view),
                                              const std::string& alphabet, unsigned seed) {
@@ -30,12 +30,8 @@ inline void ExpectReferenceRunsOnRandomInput(void (*run)(), std::string (*refere
     ASSERT_EQ(RunOnMemory(run, input, readSize), expected)
         << "input " << testing::PrintToString(input) << " read by " << readSize;
     if (inVectors && text::forms::Avx2) {
-      // The scans' plain forms, which run where the processor lacks AVX2.
-      text::forms::Avx2 = false;
-      std::string plain = RunOnMemory(run, input, readSize);
-      text::forms::Avx2 = true;
-      ASSERT_EQ(plain, expected) << "with plain scans: input " << testing::PrintToString(input) << " read by "
-                                 << readSize;
+      ASSERT_EQ(WithPlainScans([&] { return RunOnMemory(run, input, readSize); }), expected)
+          << "with plain scans: input " << testing::PrintToString(input) << " read by " << readSize;
     }
   }
 }

@@ -13,21 +13,24 @@ namespace commandline {
 // text, and the exit statuses. It is written as the platform shows text
 // (console::WriteLocaleText), and fits an 80 by 24 screen with the command
 // that asked for it and the next prompt.
-struct About {
+struct ProgramDescription {
   std::string_view russian;
   std::string_view english;
 };
 
-// With no arguments, false: the run goes on. --help (or -h, and /? on
-// Windows) writes the usage text, --version the program's name and version,
-// and each gives true: the program then ends with status 0. Any other
-// argument is reported on standard error and ends the program with status 2.
-// Call after console::Start.
-bool Answered(int argc, char** argv, const char* programName, const About& about);
+// With no arguments, or "--" alone, false: the run goes on. --help (or -h,
+// and /? on Windows) writes the usage text, --version the program's name,
+// package, version, copyright and licence, and each gives true: the program
+// then ends with status 0. Any other argument, or one more after these, is
+// named on standard error and ends the program with status 2. Call after
+// console::Start. Public for its tests, which run it on the in-memory
+// console without a program's frame.
+bool Answered(int argc, char** argv, const char* programName, const ProgramDescription& description);
 
 // The whole of a program's main: starts the console, answers the command
 // line or else runs run (lack of memory reported as a failure), writes out
-// what is buffered, and gives the exit status.
-int Main(int argc, char** argv, const char* programName, const About& about, void (*run)());
+// what is buffered, and gives the exit status. run is passed in so that this
+// frame is written once for both programs.
+int AnswerOrRun(int argc, char** argv, const char* programName, const ProgramDescription& description, void (*run)());
 
 }  // namespace commandline

@@ -2,8 +2,9 @@
 //
 // Reads and writes go through large buffers. End of input (no more bytes, a
 // byte 26, a broken pipe) is not a failure: from then on every read gives
-// EndOfInput. Any other failed operation reports "I/O error N" on standard
-// error with the program's name and ends the program with exit status 1.
+// text::EndOfInput. Any other failed operation reports "<program>: I/O error
+// N (the system's text) reading standard input" (or "writing standard
+// output") on standard error and ends the program with exit status 1.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +14,6 @@
 #include "text/Characters.h"
 
 namespace console {
-
-using text::EndOfInput;
 
 // --- Start, finish, failure -------------------------------------------------
 
@@ -34,14 +33,16 @@ void Finish();
 // --- The console operations -------------------------------------------------
 
 namespace detail {
-// The unread input that is known to hold no byte 26 runs from Next to Checked.
+// The unread input that is known to hold no byte 26 runs from Next to CheckedEnd.
 extern const unsigned char* Next;
-extern const unsigned char* Checked;
+extern const unsigned char* CheckedEnd;
 unsigned char ReadCharSlow();
 }  // namespace detail
 
-// The next byte of input, or EndOfInput at end of input.
-inline unsigned char ReadChar() { return detail::Next != detail::Checked ? *detail::Next++ : detail::ReadCharSlow(); }
+// The next byte of input, or text::EndOfInput at end of input.
+inline unsigned char ReadChar() {
+  return detail::Next != detail::CheckedEnd ? *detail::Next++ : detail::ReadCharSlow();
+}
 
 // Reads and discards input through the next line feed, or to end of input.
 void SkipLine();

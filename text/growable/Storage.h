@@ -6,7 +6,7 @@
 
 #include "text/Text.h"
 
-namespace text::memory {
+namespace text::storage {
 
 // Makes text's memory hold at least needed bytes, its first text.size bytes
 // unchanged. Throws std::bad_alloc when there is no memory for it.
@@ -19,4 +19,12 @@ void Shrink(Text& text);
 // Gives back all of the text's memory, which is then empty.
 void Release(Text& text);
 
-}  // namespace text::memory
+// The same three in the C heap (Heap.cpp), which every platform has: for
+// all texts on some, for the small ones on others.
+namespace heap {
+void Grow(Text& text, std::size_t needed);
+void Shrink(Text& text);
+void Release(Text& text);
+}  // namespace heap
+
+}  // namespace text::storage

@@ -1,10 +1,11 @@
 // Scans over a run of buffered bytes [begin, end), fast enough for runs of
 // any length. Each one's contract is the plain loop of one byte a step that
 // its first comment line gives; the tests hold each to that loop at every
-// run length and alignment. An empty run may have null ends. Where the
-// processor has AVX2, the scans other than FindByte (which is the C
-// library's memchr) test 32 bytes a step; elsewhere they are that plain loop
-// (both forms: ScanForms.h).
+// run length up to a few vector widths, from many alignments. An empty run
+// may have null ends. Where the processor has AVX2, the scans other than
+// FindByte (which is the C library's memchr) compare 32 bytes at a time, the
+// marking scans passing over 64 at a time; elsewhere they are that plain
+// loop (both forms: ScanForms.h).
 #pragma once
 
 #include <array>
@@ -12,8 +13,9 @@
 
 namespace text {
 
-// One flag for each byte value.
-using ByteSet = std::array<bool, 256>;
+// One flag for each Windows-1251 byte value: the bytes a scan has seen, or
+// the letters of a word.
+using LetterSet = std::array<bool, 256>;
 
 // The first c in the run, or end.
 inline const unsigned char* FindByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
@@ -38,13 +40,13 @@ const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* e
 
 // Sets seen[b] for every byte b of the run before its first stop byte, and
 // gives that stop byte, or end. The other flags stay as they are.
-const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+const unsigned char* MarkBytesUntil(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
                                     unsigned char stop);
 
 // Sets seen[b] for every byte b of the run after its last stop byte, and
 // gives the place just after that stop byte, or begin. The other flags stay
 // as they are.
-const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
                                         unsigned char stop);
 
 }  // namespace text

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../PosixConventions.h"
 #include "console/Console.h"
 #include "console/InMemory.h"
 
@@ -50,12 +51,11 @@ bool Write(const unsigned char* bytes, std::size_t count, int&) {
 // As on POSIX systems, with LF line ends; the bytes stay Windows-1251, so
 // that a test can count characters by bytes.
 bool WriteLocaleText(const unsigned char* bytes, std::size_t count, int&) {
-  for (std::size_t i = 0; i < count; ++i)
-    if (bytes[i] != '\r' || i + 1 == count || bytes[i + 1] != '\n') Output->push_back(static_cast<char>(bytes[i]));
+  ForEachWithLfLineEnds(bytes, count, [](unsigned char c) { Output->push_back(static_cast<char>(c)); });
   return true;
 }
 
-void DescribeError(int error, char* text, std::size_t size) { std::snprintf(text, size, "%s", std::strerror(error)); }
+void DescribeError(int error, char* text, std::size_t size) { DescribeWithStrerror(error, text, size); }
 
 void ExitReporting(const char* programName, const char* message, int exitStatus) {
   std::fprintf(stderr, "%s: %s\n", programName, message);

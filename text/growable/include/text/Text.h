@@ -1,7 +1,7 @@
 // A growable byte text for texts that may be far larger than memory is
 // comfortable with: firstlast's segment and words. It grows by half its size
-// at a time in memory that the platform gives it (text/Unix/, text/Windows/);
-// each platform's file says what growing costs there.
+// at a time in memory that the platform gives it (Linux/, Windows/ beside
+// Text.cpp); each platform's file says what growing costs there.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,8 @@
 namespace text {
 
 // An empty text is all zeros, so a program-wide text needs no set-up. A text
-// holds its memory until Release, which a program-wide one never needs.
+// holds its memory for the whole run; the tests give it back with
+// storage::Release (Storage.h).
 struct Text {
   char* bytes = nullptr;
   std::size_t size = 0;
@@ -31,9 +32,6 @@ void Clear(Text& text);
 // memory, cut to its own size, so that no memory is held for a text that is
 // gone.
 void TakeFrom(Text& text, Text& source);
-
-// Gives back all of the text's memory; the text is then empty.
-void Release(Text& text);
 
 inline std::string_view View(const Text& text) { return {text.bytes, text.size}; }
 

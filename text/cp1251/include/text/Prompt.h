@@ -1,5 +1,5 @@
-// The prompt both programs write before each sentence: PromptStart, the
-// sentence's label, PromptEnd, and a line end.
+// The prompt both programs write before each sentence, "Введите <label>
+// предложение:": PromptStart, the sentence's label, PromptEnd, and a line end.
 #pragma once
 
 #include "text/Cp1251.h"

@@ -1,6 +1,5 @@
-// Texts on Linux, the Unix these programs build for (mremap is its own):
-// small ones live in the C heap; large ones are mapped from
-// the system in whole huge pages (2 MiB on x86-64, and on arm64 with 4 KiB
+// Texts on Linux (mremap is its own): small ones live in the C heap; large
+// ones are mapped from the system in whole huge pages (2 MiB on x86-64, and on arm64 with 4 KiB
 // pages), marked for them where the kernel offers them (Linux's transparent
 // huge pages). A large text then costs one page fault for every 2 MiB it
 // fills rather than one for every 4 KiB, which is most of the cost of
@@ -17,7 +16,7 @@
 // after Grow, of pages after Shrink). The huge-page advice asks for nothing
 // more: where a moved text's start is not at a huge-page boundary, its first
 // and last pieces simply get small pages.
-#include "../Memory.h"
+#include "../Storage.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -27,14 +26,14 @@
 #include <cstring>
 #include <new>
 
-namespace text::memory {
+namespace text::storage {
 
 namespace {
 
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 // Below a huge page a text stays in the heap, where it holds no more memory
 // than it needs.
-constexpr std::size_t MappedSize = HugePage;
+constexpr std::size_t SmallestMappedText = HugePage;
 
 std::size_t RoundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
 
@@ -60,13 +59,7 @@ char* MapAligned(std::size_t size) {
 }  // namespace
 
 void Grow(Text& text, std::size_t needed) {
-  if (!text.mapped && needed < MappedSize) {
-    void* grown = std::realloc(text.bytes, needed);
-    if (!grown) throw std::bad_alloc();
-    text.bytes = static_cast<char*>(grown);
-    text.capacity = needed;
-    return;
-  }
+  if (!text.mapped && needed < SmallestMappedText) return heap::Grow(text, needed);
   std::size_t capacity = RoundUp(needed, HugePage);
   if (text.mapped) {
     void* grown = mremap(text.bytes, text.capacity, capacity, MREMAP_MAYMOVE);
@@ -87,25 +80,17 @@ void Grow(Text& text, std::size_t needed) {
 }
 
 void Shrink(Text& text) {
-  if (text.size == 0) return memory::Release(text);
-  if (!text.mapped) {
-    if (void* cut = std::realloc(text.bytes, text.size)) {
-      text.bytes = static_cast<char*>(cut);
-      text.capacity = text.size;
-    }
-    return;
-  }
+  if (!text.mapped) return heap::Shrink(text);
+  if (text.size == 0) return Release(text);
   std::size_t capacity = RoundUp(text.size, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
   if (capacity < text.capacity && munmap(text.bytes + capacity, text.capacity - capacity) == 0)
     text.capacity = capacity;
 }
 
 void Release(Text& text) {
-  if (text.mapped)
-    munmap(text.bytes, text.capacity);
-  else
-    std::free(text.bytes);
+  if (!text.mapped) return heap::Release(text);
+  munmap(text.bytes, text.capacity);
   text = Text();
 }
 
-}  // namespace text::memory
+}  // namespace text::storage

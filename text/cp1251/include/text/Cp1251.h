@@ -8,8 +8,9 @@
 
 namespace text {
 
-// The Unicode code points of Windows-1251 bytes 0x80 to 0xFF; 0x98 has none.
-inline constexpr char32_t UpperHalf[128] = {
+// The Unicode code points of Windows-1251 bytes 0x80 to 0xFF; 0x98 has
+// none, and stands as 0. Bytes below 0x80 are ASCII.
+inline constexpr char32_t UpperHalfCodePoints[128] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
     0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0000, 0x2122,
     0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
@@ -22,20 +23,31 @@ inline constexpr char32_t UpperHalf[128] = {
     0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
+// The Windows-1251 byte of a code point, or -1 where the code page lacks it.
+constexpr int Cp1251ByteOf(char32_t code) {
+  if (code < 0x80) return static_cast<int>(code);
+  for (int byte = 0x80; byte < 0x100; ++byte)
+    if (UpperHalfCodePoints[byte - 0x80] == code) return byte;
+  return -1;
+}
+
 // A Windows-1251 text of at most Capacity bytes.
 template <std::size_t Capacity>
 struct Cp1251Text {
   char bytes[Capacity] = {};
   std::size_t size = 0;
-  constexpr operator std::string_view() const { return {bytes, size}; }
 };
 
-// The Windows-1251 byte of a code point; no constant result where it has none.
+template <std::size_t Capacity>
+constexpr std::string_view View(const Cp1251Text<Capacity>& text) {
+  return {text.bytes, text.size};
+}
+
+// As Cp1251ByteOf, with no constant result where the code page lacks it.
 consteval char Cp1251Byte(char32_t code) {
-  if (code < 0x80) return static_cast<char>(code);
-  for (int byte = 0x80; byte < 0x100; ++byte)
-    if (UpperHalf[byte - 0x80] == code && code != 0) return static_cast<char>(byte);
-  throw "a character that Windows-1251 lacks";
+  int byte = Cp1251ByteOf(code);
+  if (byte < 0) throw "a character that Windows-1251 lacks";
+  return static_cast<char>(byte);
 }
 
 template <std::size_t Size>

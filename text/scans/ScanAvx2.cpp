@@ -33,79 +33,80 @@ constexpr unsigned All32 = 0xFFFFFFFFu;
 // high rows for the rest. Each table is repeated in both 16-byte lanes,
 // since vpshufb looks up within a lane.
 struct Bitmap {
-  alignas(32) unsigned char low[32] = {};
-  alignas(32) unsigned char high[32] = {};
-
-  void Add(unsigned char b) {
-    unsigned char* rows = b < 128 ? low : high;
-    auto bit = static_cast<unsigned char>(1u << ((b >> 4) & 7));
-    rows[b & 15] |= bit;
-    rows[16 + (b & 15)] |= bit;
-  }
+  alignas(32) unsigned char low[32];
+  alignas(32) unsigned char high[32];
 };
+
+void AddToBitmap(Bitmap& bitmap, unsigned char b) {
+  unsigned char* rows = b < 128 ? bitmap.low : bitmap.high;
+  auto bit = static_cast<unsigned char>(1u << ((b >> 4) & 7));
+  rows[b & 15] |= bit;
+  rows[16 + (b & 15)] |= bit;
+}
+
+// The bitmap of the bytes in seen but the stop byte, which is kept out of
+// it, so that a block that holds the stop byte is never passed over.
+Bitmap BitmapOf(const LetterSet& seen, unsigned char stop) {
+  Bitmap bitmap{};
+  for (int b = 0; b < 256; ++b)
+    if (seen[b] && b != stop) AddToBitmap(bitmap, static_cast<unsigned char>(b));
+  return bitmap;
+}
+
+// The bitmap in registers, as the passing loops take it.
+struct BitmapRows {
+  __m256i low, high, bits;
+};
+
+AVX2 BitmapRows RowsOf(const Bitmap& bitmap) {
+  return {_mm256_load_si256(reinterpret_cast<const __m256i*>(bitmap.low)),
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(bitmap.high)),
+          _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,  //
+                           1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128)};
+}
 
 // Nonzero in each byte of the 32 that is not in the bitmap. vpshufb gives 0
 // for an index with its top bit set, so each half of the bitmap answers only
 // for its own bytes.
-AVX2 inline __m256i Missing(__m256i bytes, __m256i low, __m256i high, __m256i bits) {
+AVX2 inline __m256i Missing(__m256i bytes, const BitmapRows& rows) {
   const __m256i row = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(15));
-  const __m256i rows = _mm256_or_si256(_mm256_shuffle_epi8(low, bytes),
-                                       _mm256_shuffle_epi8(high, _mm256_xor_si256(bytes, _mm256_set1_epi8(-128))));
-  return _mm256_andnot_si256(rows, _mm256_shuffle_epi8(bits, row));
+  const __m256i present =
+      _mm256_or_si256(_mm256_shuffle_epi8(rows.low, bytes),
+                      _mm256_shuffle_epi8(rows.high, _mm256_xor_si256(bytes, _mm256_set1_epi8(-128))));
+  return _mm256_andnot_si256(present, _mm256_shuffle_epi8(rows.bits, row));
+}
+
+// Whether the 64 bytes at from are all in the bitmap.
+AVX2 inline bool AllInBitmap(const unsigned char* from, const BitmapRows& rows) {
+  const __m256i missing = _mm256_or_si256(Missing(Load(from), rows), Missing(Load(from + 32), rows));
+  return _mm256_testz_si256(missing, missing) != 0;
+}
+
+// Passes over the blocks of 64 bytes all in the bitmap at the start of
+// [begin, end), or at its end.
+AVX2 const unsigned char* SkipBlocksInBitmap(const Bitmap& bitmap, const unsigned char* begin,
+                                             const unsigned char* end) {
+  const BitmapRows rows = RowsOf(bitmap);
+  while (end - begin >= 64 && AllInBitmap(begin, rows)) begin += 64;
+  return begin;
+}
+AVX2 const unsigned char* SkipBlocksInBitmapBack(const Bitmap& bitmap, const unsigned char* begin,
+                                                 const unsigned char* end) {
+  const BitmapRows rows = RowsOf(bitmap);
+  while (end - begin >= 64 && AllInBitmap(end - 64, rows)) end -= 64;
+  return end;
 }
 
 // Marks a byte in seen and in the bitmap, if new; false for the stop byte,
 // which never goes into the bitmap.
-inline bool MarkInBoth(ByteSet& seen, Bitmap& bitmap, unsigned char b, unsigned char stop) {
+inline bool MarkInSetAndBitmap(LetterSet& seen, Bitmap& bitmap, unsigned char b, unsigned char stop) {
   if (b == stop) return false;
   if (!seen[b]) {
     seen[b] = true;
-    bitmap.Add(b);
+    AddToBitmap(bitmap, b);
   }
   return true;
 }
-
-Bitmap BitmapOf(const ByteSet& seen, unsigned char stop) {
-  Bitmap bitmap;
-  for (int b = 0; b < 256; ++b)
-    if (seen[b] && b != stop) bitmap.Add(static_cast<unsigned char>(b));
-  return bitmap;
-}
-
-// The vector forms of the marking scans pass over 64 bytes at a time while
-// all are present, with the bitmap held in registers, and mark a block byte
-// by byte otherwise. The stop byte is kept out of the bitmap, so a block
-// that holds it is never passed over.
-struct Marking {
-  Bitmap bitmap;
-  const __m256i bits;
-
-  AVX2 Marking(const ByteSet& seen, unsigned char stop)
-      : bitmap(BitmapOf(seen, stop)),
-        bits(_mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,  //
-                              1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128)) {}
-
-  // Whether the 64 bytes at from are all present.
-  AVX2 bool Known(const unsigned char* from, __m256i low, __m256i high) const {
-    const __m256i missing =
-        _mm256_or_si256(Missing(Load(from), low, high, bits), Missing(Load(from + 32), low, high, bits));
-    return _mm256_testz_si256(missing, missing) != 0;
-  }
-  AVX2 __m256i Low() const { return _mm256_load_si256(reinterpret_cast<const __m256i*>(bitmap.low)); }
-  AVX2 __m256i High() const { return _mm256_load_si256(reinterpret_cast<const __m256i*>(bitmap.high)); }
-
-  // Passes over the known blocks at the start of [begin, end), or at its end.
-  AVX2 const unsigned char* PassOn(const unsigned char* begin, const unsigned char* end) const {
-    const __m256i low = Low(), high = High();
-    while (end - begin >= 64 && Known(begin, low, high)) begin += 64;
-    return begin;
-  }
-  AVX2 const unsigned char* PassBack(const unsigned char* begin, const unsigned char* end) const {
-    const __m256i low = Low(), high = High();
-    while (end - begin >= 64 && Known(end - 64, low, high)) end -= 64;
-    return end;
-  }
-};
 
 }  // namespace
 
@@ -159,22 +160,28 @@ AVX2 const unsigned char* avx2::TrimByte(const unsigned char* begin, const unsig
   return plain::TrimByte(begin, end, c);
 }
 
-AVX2 const unsigned char* avx2::MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+// The marking scans pass over 64 bytes at a time while all are already
+// marked, with the bitmap held in registers, and mark a block byte by byte
+// otherwise.
+
+AVX2 const unsigned char* avx2::MarkBytesUntil(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
                                                unsigned char stop) {
-  Marking marking(seen, stop);
-  for (begin = marking.PassOn(begin, end); end - begin >= 64; begin = marking.PassOn(begin + 64, end)) {
+  Bitmap bitmap = BitmapOf(seen, stop);
+  for (begin = SkipBlocksInBitmap(bitmap, begin, end); end - begin >= 64;
+       begin = SkipBlocksInBitmap(bitmap, begin + 64, end)) {
     for (int i = 0; i < 64; ++i)
-      if (!MarkInBoth(seen, marking.bitmap, begin[i], stop)) return begin + i;
+      if (!MarkInSetAndBitmap(seen, bitmap, begin[i], stop)) return begin + i;
   }
   return plain::MarkBytesUntil(seen, begin, end, stop);
 }
 
-AVX2 const unsigned char* avx2::MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
-                                                   unsigned char stop) {
-  Marking marking(seen, stop);
-  for (end = marking.PassBack(begin, end); end - begin >= 64; end = marking.PassBack(begin, end - 64)) {
+AVX2 const unsigned char* avx2::MarkBytesAfterLast(LetterSet& seen, const unsigned char* begin,
+                                                   const unsigned char* end, unsigned char stop) {
+  Bitmap bitmap = BitmapOf(seen, stop);
+  for (end = SkipBlocksInBitmapBack(bitmap, begin, end); end - begin >= 64;
+       end = SkipBlocksInBitmapBack(bitmap, begin, end - 64)) {
     for (int i = 1; i <= 64; ++i)
-      if (!MarkInBoth(seen, marking.bitmap, end[-i], stop)) return end - i + 1;
+      if (!MarkInSetAndBitmap(seen, bitmap, end[-i], stop)) return end - i + 1;
   }
   return plain::MarkBytesAfterLast(seen, begin, end, stop);
 }

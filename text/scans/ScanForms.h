@@ -43,13 +43,13 @@ inline const unsigned char* TrimByte(const unsigned char* begin, const unsigned 
   return end;
 }
 
-inline const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+inline const unsigned char* MarkBytesUntil(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
                                            unsigned char stop) {
   for (; begin != end && *begin != stop; ++begin) seen[*begin] = true;
   return begin;
 }
 
-inline const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+inline const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
                                                unsigned char stop) {
   for (; end != begin && end[-1] != stop; --end) seen[end[-1]] = true;
   return end;
@@ -67,9 +67,9 @@ const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* e
 // Both pass over 64 bytes at a time while those are all already in seen (as
 // most bytes of a long word are); a block holding a new byte, which happens
 // at most 256 times a call, or the stop byte, is taken byte by byte.
-const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+const unsigned char* MarkBytesUntil(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
                                     unsigned char stop);
-const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
                                         unsigned char stop);
 }  // namespace avx2
 #endif

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "Memory.h"
+#include "Storage.h"
 
 namespace text {
 
@@ -13,7 +13,7 @@ void Append(Text& text, const unsigned char* bytes, std::size_t count) {
     if (count > static_cast<std::size_t>(-1) / 2 - text.size) throw std::bad_alloc();
     std::size_t needed = text.size + count;
     std::size_t grown = text.capacity < 64 ? 64 : text.capacity + text.capacity / 2;
-    memory::Grow(text, grown > needed ? grown : needed);
+    storage::Grow(text, grown > needed ? grown : needed);
   }
   std::memcpy(text.bytes + text.size, bytes, count);
   text.size += count;
@@ -22,20 +22,18 @@ void Append(Text& text, const unsigned char* bytes, std::size_t count) {
 void Clear(Text& text) { text.size = 0; }
 
 void TakeFrom(Text& text, Text& source) {
-  // Below this a copy costs less than the fresh pages the source would need.
-  constexpr std::size_t CopiedSize = 1 << 18;
-  if (source.size <= CopiedSize) {
-    memory::Release(text);  // a word holds only its own memory
+  // Up to this a copy costs less than the fresh pages the source would need.
+  constexpr std::size_t LargestCopiedText = std::size_t{1} << 18;
+  if (source.size <= LargestCopiedText) {
+    storage::Release(text);  // a word holds only its own memory
     Append(text, reinterpret_cast<const unsigned char*>(source.bytes), source.size);
     Clear(source);
     return;
   }
-  memory::Release(text);
+  storage::Release(text);
   text = source;
   source = Text();
-  memory::Shrink(text);
+  storage::Shrink(text);
 }
-
-void Release(Text& text) { memory::Release(text); }
 
 }  // namespace text

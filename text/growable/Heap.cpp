@@ -1,13 +1,10 @@
-// Texts on Windows live in the C runtime's heap. Growing one may copy it:
-// for that moment the old block and the new, half as large again, are both
-// held, so a text of n bytes may need 2.5 n of memory while it grows, and
-// each growth costs a copy of what it holds.
-#include "../Memory.h"
-
+// Texts in the C heap: realloc may move them, copying what they hold.
 #include <cstdlib>
 #include <new>
 
-namespace text::memory {
+#include "Storage.h"
+
+namespace text::storage::heap {
 
 void Grow(Text& text, std::size_t needed) {
   void* grown = std::realloc(text.bytes, needed);
@@ -17,7 +14,7 @@ void Grow(Text& text, std::size_t needed) {
 }
 
 void Shrink(Text& text) {
-  if (text.size == 0) return memory::Release(text);
+  if (text.size == 0) return Release(text);
   if (void* cut = std::realloc(text.bytes, text.size)) {
     text.bytes = static_cast<char*>(cut);
     text.capacity = text.size;
@@ -29,4 +26,4 @@ void Release(Text& text) {
   text = Text();
 }
 
-}  // namespace text::memory
+}  // namespace text::storage::heap

@@ -42,7 +42,7 @@ const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* e
   return plain::TrimByte(begin, end, c);
 }
 
-const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+const unsigned char* MarkBytesUntil(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
                                     unsigned char stop) {
 #ifdef TEXT_AVX2_FORMS
   if (forms::Avx2) return avx2::MarkBytesUntil(seen, begin, end, stop);
@@ -50,7 +50,7 @@ const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, c
   return plain::MarkBytesUntil(seen, begin, end, stop);
 }
 
-const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
                                         unsigned char stop) {
 #ifdef TEXT_AVX2_FORMS
   if (forms::Avx2) return avx2::MarkBytesAfterLast(seen, begin, end, stop);

@@ -1,0 +1,16 @@
+// The scans' plain forms, which run where the processor lacks AVX2, tried on
+// a processor that has it.
+#pragma once
+
+#include "ScanForms.h"
+
+// What run() gives with the plain forms of the scans; the forms chosen at
+// start are back afterwards.
+template <typename Run>
+auto WithPlainScans(Run run) {
+  bool chosen = text::forms::Avx2;
+  text::forms::Avx2 = false;
+  auto result = run();
+  text::forms::Avx2 = chosen;
+  return result;
+}

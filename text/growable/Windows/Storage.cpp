@@ -1,0 +1,15 @@
+// Texts on Windows live in the C runtime's heap. Growing one may copy it:
+// for that moment the old block and the new, half as large again, are both
+// held, so a text of n bytes may need 2.5 n of memory while it grows, and
+// each growth costs a copy of what it holds.
+#include "../Storage.h"
+
+namespace text::storage {
+
+void Grow(Text& text, std::size_t needed) { heap::Grow(text, needed); }
+
+void Shrink(Text& text) { heap::Shrink(text); }
+
+void Release(Text& text) { heap::Release(text); }
+
+}  // namespace text::storage
