@@ -155,6 +155,50 @@ TEST_P(InputStream, SilentInputIsWaitedOnWithoutSpinning) {
   EXPECT_LT(outcome.cpuSeconds, 0.2);
 }
 
+// Standard output handed over non-blocking, into a pipe that its reader
+// leaves full for a second: the program waits for room rather than trying
+// again and again. firstlast writes a long word, far more than the pipe holds.
+TEST(OutputStream, NonBlockingOutputThatWouldBlockIsWaitedOnWithoutSpinning) {
+  std::string input = std::string(4u << 20, 'w') + " b.\r\n.\r\n\r\n";
+  Outcome outcome =
+      RunProgram({.program = FirstLast, .input = input, .nonBlockingOutput = true, .outputUnreadSeconds = 1});
+  ExpectNormalRun(outcome, Expected(FirstLast, input));
+  EXPECT_LT(outcome.cpuSeconds, 0.4) << "spun while the output was full";
+}
+
+// A pipe on standard input is widened at start to 1 MiB, the most Linux
+// grants by default, so that reader and writer take turns less often.
+TEST(InputPipe, IsWidenedToOneMebibyteAtStart) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_LT(::fcntl(in[1], F_GETPIPE_SZ), 1 << 20);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+    ExecProgram(LetterSets);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  // The program widens the pipe as it starts, before it reads: the size is
+  // read back until it changes, or the program has had long enough.
+  for (int waited = 0; ::fcntl(in[1], F_GETPIPE_SZ) < 1 << 20 && waited < 500; ++waited) ::usleep(10000);
+  EXPECT_EQ(::fcntl(in[1], F_GETPIPE_SZ), 1 << 20);
+  std::string output;
+  char buffer[256];
+  ASSERT_EQ(::write(in[1], Sentences.data(), Sentences.size()), static_cast<ssize_t>(Sentences.size()));
+  ::close(in[1]);
+  for (ssize_t count; (count = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    output.append(buffer, static_cast<std::size_t>(count));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(output, Expected(LetterSets, Sentences));
+}
+
 #if !UNDER_ADDRESS_SANITIZER
 TEST(OutOfMemory, AWordTooLongToKeepIsReported) {
   if (UnderEmulator()) GTEST_SKIP() << "the emulator does not honour an address-space limit";

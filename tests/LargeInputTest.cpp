@@ -105,16 +105,24 @@ TEST(LargeInputTest, FourLongWordsAreHeldAndNoMore) {
 // itself: under an address-space limit of 1.75 times the word and 48 MiB,
 // a word of 300 MiB is held and reported.
 #if !UNDER_ADDRESS_SANITIZER
-TEST(LargeInputTest, AWordOfThreeHundredMebibytesNeedsLittleMoreAddressSpace) {
+// Growth by half the size, and only when an append does not fit, keeps the
+// address space a word needs near 1.5 times its size at every size: growing
+// by doubling runs out below the limit just past 256 MiB.
+class AddressSpace : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(AddressSpace, AWordNeedsLittleMoreThanItsSize) {
   if (UnderEmulator()) GTEST_SKIP() << "the emulator does not honour an address-space limit";
-  constexpr std::size_t WordSize = 300u << 20;
-  std::string input = std::string(WordSize, 'w') + " b.\r\n.\r\n\r\n";
+  const std::size_t wordSize = GetParam() << 20;
+  std::string input = std::string(wordSize, 'w') + " b.\r\n.\r\n\r\n";
   Outcome outcome = RunProgram({.program = FIRSTLAST_PATH,
                                 .input = input,
-                                .addressSpaceLimit = WordSize / 4 * 7 + (48u << 20),
+                                .addressSpaceLimit = wordSize / 4 * 7 + (48u << 20),
                                 .timeoutSeconds = 120});
   ExpectNormalRun(outcome, ReferenceFirstLast(input));
 }
+
+INSTANTIATE_TEST_SUITE_P(Mebibytes, AddressSpace, testing::Values(260, 300, 384, 420),
+                         [](const auto& info) { return std::to_string(info.param); });
 #endif
 
 }  // namespace

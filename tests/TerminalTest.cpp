@@ -1,10 +1,15 @@
 // The programs at a real terminal, typed at as a person would.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/Encoding.h"
 #include "support/Process.h"
 #include "support/Unix/Terminal.h"
 
@@ -159,6 +164,23 @@ TEST_P(TerminalCharset, HelpIsTheTerminalsTextWhereverItGoes) {
     EXPECT_EQ(piped.output, shown);
     EXPECT_EQ(piped.output.find(charset.usage), 0u) << piped.output;
   }
+}
+
+// Each stream is converted on its own: typed at a UTF-8 terminal with the
+// output going to a file, the input is converted and the file holds raw
+// Windows-1251.
+TEST(TerminalTest, OnlyTheTerminalsSideIsConverted) {
+  if (UnderEmulator()) GTEST_SKIP() << NoConversionUnderEmulator;
+  std::string file = testing::TempDir() + "terminal_output_" + std::to_string(::getpid());
+  std::vector<std::string> command = {"sh", "-c", "exec \"$@\" > \"$0\"", file};
+  for (const std::string& word : ProgramCommand(FIRSTLAST_PATH)) command.push_back(word);
+  Terminal terminal(command, Locale());
+  terminal.Type("Мама мыла раму.\rПапа ел кашу.\r\r");
+  EXPECT_EQ(terminal.ExitStatus(), 0) << terminal.output;
+  std::ifstream written(file, std::ios::binary);
+  std::string output((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  std::remove(file.c_str());
+  EXPECT_EQ(output, Cp1251("Введите 1е предложение:\r\nВведите 2е предложение:\r\nМама_раму_Папа_кашу_\r\n"));
 }
 
 TEST(TerminalTest, AHangUpMidSentenceEndsTheProgram) {

@@ -42,6 +42,22 @@ TEST(TextTest, KeepsItsBytesThroughEveryGrowth) {
   EXPECT_EQ(text.bytes, nullptr);
 }
 
+// A text grows only when an append does not fit, and then by half its
+// capacity (or to what the append needs), so that it never holds much more
+// than its bytes: a text filled to the brim keeps its capacity.
+TEST(TextTest, GrowsByHalfOnlyWhenAnAppendDoesNotFit) {
+  Text text;
+  AppendString(text, Pattern(64));
+  EXPECT_EQ(text.capacity, 64u);
+  AppendString(text, Pattern(1));
+  EXPECT_EQ(text.capacity, 96u);
+  AppendString(text, Pattern(31));
+  EXPECT_EQ(text.capacity, 96u) << "grown though the append fitted exactly";
+  AppendString(text, Pattern(1000));
+  EXPECT_EQ(text.capacity, 1096u) << "an append larger than half the capacity is what sets the growth";
+  text::storage::Release(text);
+}
+
 TEST(TextTest, ClearKeepsTheMemoryForTheNextText) {
   Text text;
   AppendString(text, Pattern(3u << 20));

@@ -177,7 +177,7 @@ void PrintTo(const CmdCase& run, std::ostream* out) { *out << run.name; }
 
 // clang-format off
 const CmdCase CmdCases[] = {
-    {"CodePageKeptByVersion", {"chcp", "LETTERSETS --version", "chcp"}, "lettersets 1.0.0\n"},
+    {"CodePageKeptByVersion", {"chcp", "LETTERSETS --version", "chcp"}, "lettersets (lettersets-firstlast) 1.0.0\n"},
     {"CodePageKeptByHelp", {"chcp", "FIRSTLAST --help > NUL", "chcp"}, ""},
     {"CodePageKeptByAPipedRun", {"chcp", "type INPUT | FIRSTLAST", "chcp"}, "\na_b_c_d_\n"},
     {"CodePageKeptByATypedRun", {"chcp", "FIRSTLAST", "a b.", "c d.", "", "chcp"}, "\na_b_c_d_\n"},

@@ -21,6 +21,8 @@ struct Launch {
   std::string outputPath;  // for OutputKind::Path
   bool closeError = false;
   bool nonBlockingInput = false;
+  bool nonBlockingOutput = false;            // POSIX only
+  double outputUnreadSeconds = 0;            // how long the output pipe goes unread at first; POSIX only
   std::size_t addressSpaceLimit = 0;         // bytes; 0 for none
   std::optional<std::size_t> fileSizeLimit;  // bytes
   double timeoutSeconds = 20;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -36,8 +37,11 @@ void Drain(int& fd, std::string& into) {
 
 std::vector<std::string> ProgramCommand(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<std::string> command;
-  // The emulator's command, its words joined by "|".
+  // The emulator's command, its words joined by "|"; or, for a native build,
+  // a processor to run the programs on, such as "qemu-x86_64|-cpu|Nehalem"
+  // for one without AVX2, given in PROGRAM_PROCESSOR when the tests run.
   std::string emulator = PROGRAM_EMULATOR;
+  if (const char* processor = std::getenv("PROGRAM_PROCESSOR"); emulator.empty() && processor) emulator = processor;
   for (std::size_t at = 0; at < emulator.size();) {
     std::size_t end = std::min(emulator.find('|', at), emulator.size());
     command.push_back(emulator.substr(at, end - at));
@@ -88,6 +92,7 @@ Outcome RunProgram(const Launch& launch) {
     }
     if (outputPipe) {
       ::dup2(out[1], 1);
+      if (launch.nonBlockingOutput) ::fcntl(1, F_SETFL, ::fcntl(1, F_GETFL) | O_NONBLOCK);
     } else if (launch.outputKind == OutputKind::Path) {
       int fd = ::open(launch.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(fd, 1);
@@ -121,6 +126,7 @@ Outcome RunProgram(const Launch& launch) {
 
   Outcome outcome;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(launch.timeoutSeconds);
+  auto outputReadFrom = std::chrono::steady_clock::now() + std::chrono::duration<double>(launch.outputUnreadSeconds);
   std::size_t written = 0;
   int status = 0;
   rusage usage{};
@@ -133,7 +139,7 @@ Outcome RunProgram(const Launch& launch) {
     pollfd fds[3];
     int count = 0;
     if (inFd >= 0 && written < launch.input.size()) fds[count++] = {inFd, POLLOUT, 0};
-    if (outFd >= 0) fds[count++] = {outFd, POLLIN, 0};
+    if (outFd >= 0 && std::chrono::steady_clock::now() >= outputReadFrom) fds[count++] = {outFd, POLLIN, 0};
     if (errFd >= 0) fds[count++] = {errFd, POLLIN, 0};
     ::poll(fds, static_cast<nfds_t>(count), 20);
     for (int i = 0; i < count; ++i) {
