@@ -1,6 +1,10 @@
-# Read by CPack once for each generator: the .deb holds the "debian"
-# component beside the rest, in one package, and cannot be made without a
-# packager; the .tar.gz holds the rest alone.
+# Read by CPack once for each generator: every package's files are dated
+# by the commit; the .deb holds the "debian" component beside the rest, in
+# one package but for the separate licence (its copyright file holds it),
+# and cannot be made without a packager; the .tar.gz holds the rest alone.
+if(CPACK_SOURCE_DATE_EPOCH)
+  set(ENV{SOURCE_DATE_EPOCH} "${CPACK_SOURCE_DATE_EPOCH}")
+endif()
 if(CPACK_GENERATOR STREQUAL "DEB")
   if(NOT CPACK_PACKAGE_CONTACT)
     message(FATAL_ERROR "${CPACK_NO_MAINTAINER}")

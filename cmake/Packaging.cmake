@@ -39,7 +39,10 @@ if(WIN32)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 else()
   set(docdir share/doc/${package})
-  install(FILES LICENSE doc/README.txt DESTINATION ${docdir})
+  install(FILES doc/README.txt DESTINATION ${docdir})
+  # The .deb carries the licence in its copyright file alone; the .tar.gz
+  # and a plain install carry it as LICENSE.
+  install(FILES LICENSE DESTINATION ${docdir} COMPONENT licence)
 
   # Manual pages and the changelog are installed compressed, as Debian wants
   # them; -n leaves the time out, so that a rebuild gives the same bytes.
@@ -72,6 +75,21 @@ else()
   add_custom_target(documentation ALL DEPENDS ${compressed})
 endif()
 
+# Packages built twice from one commit are the same bytes: their files are
+# dated by the last commit (or by SOURCE_DATE_EPOCH, where the environment
+# sets it, as Debian's builders do), not by the build.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+      ERROR_QUIET)
+  endif()
+endif()
+set(CPACK_SOURCE_DATE_EPOCH "${source_date_epoch}")
+
 set(CPACK_PACKAGE_NAME ${package})
 set(CPACK_PACKAGE_VENDOR "The lettersets and firstlast authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "first and last words of two Russian sentences")
@@ -98,6 +116,6 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   # Per generator: the .deb adds Debian's own files, and needs a packager.
   set(CPACK_NO_MAINTAINER "${no_maintainer}")
-  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageGenerator.cmake)
 endif()
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageGenerator.cmake)
 include(CPack)

@@ -1,0 +1,20 @@
+# add_console_program(NAME CORE): one of the two programs, its main.cpp
+# linked with its core, the command line and the console of the system it
+# runs on, and installed.
+function(add_console_program name core)
+  add_executable(${name} main.cpp)
+  target_link_libraries(${name} PRIVATE ${core} commandline console_system)
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT WIN32 AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    # The programs use little of the C++ runtime library, and loading it
+    # would be most of their start-up: it is linked in, as the Windows build
+    # links all. Not under the sanitizers, whose runtimes expect the shared one.
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+  if(NOT WIN32 AND CMAKE_OBJCOPY)
+    # The compilers' version notes (.comment) are of no use in an installed
+    # program; Debian's own packages have them stripped too.
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${name}> VERBATIM)
+  endif()
+endfunction()
