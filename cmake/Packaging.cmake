@@ -30,13 +30,18 @@ if(NOT WIN32 AND NOT PACKAGE_MAINTAINER)
 endif()
 
 if(WIN32)
-  # Windows users' editors expect CR LF and a file name with its kind.
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS doc/README.txt)
+  # Windows users' editors expect CR LF and a file name with its kind; the
+  # UTF-8 byte-order mark makes every Notepad read the README's Cyrillic
+  # right, whatever the system's code page.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS doc/README.txt LICENSE)
   file(READ doc/README.txt readme)
   string(REPLACE "\n" "\r\n" readme "${readme}")
-  file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${readme}")
-  install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
-  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  string(ASCII 239 187 191 byte_order_mark)
+  file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${byte_order_mark}${readme}")
+  file(READ LICENSE licence)
+  string(REPLACE "\n" "\r\n" licence "${licence}")
+  file(WRITE ${PROJECT_BINARY_DIR}/LICENSE.txt "${licence}")
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 else()
   set(docdir share/doc/${package})
   install(FILES doc/README.txt DESTINATION ${docdir})

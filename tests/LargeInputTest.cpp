@@ -102,12 +102,10 @@ TEST(LargeInputTest, FourLongWordsAreHeldAndNoMore) {
 }
 
 // A held word grows by remapping its pages, never beside a second copy of
-// itself: under an address-space limit of 1.75 times the word and 48 MiB,
-// a word of 300 MiB is held and reported.
+// itself, and by half its size: under an address-space limit of 1.75 times
+// the word and 48 MiB, a word of each size is held and reported. Growing by
+// doubling would run out below the limit just past 256 MiB.
 #if !UNDER_ADDRESS_SANITIZER
-// Growth by half the size, and only when an append does not fit, keeps the
-// address space a word needs near 1.5 times its size at every size: growing
-// by doubling runs out below the limit just past 256 MiB.
 class AddressSpace : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(AddressSpace, AWordNeedsLittleMoreThanItsSize) {
