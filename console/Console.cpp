@@ -31,6 +31,8 @@ const unsigned char* ReadBytesEnd = nullptr;
 unsigned char OutputBuffer[OutputCapacity];
 std::size_t OutputCount = 0;
 bool InputEnded = false;
+// Whether the last ReadInto copied from the buffer rather than read.
+bool LastReadIntoFromBuffer = false;
 bool Interactive = false;
 const char* ProgramName = "";
 
@@ -157,6 +159,48 @@ std::span<const unsigned char> BufferedThrough(unsigned char c) {
   else
     EndInputAt(found);
   return {Next, CheckedEnd};
+}
+
+std::span<const unsigned char> Unscanned() {
+  if (!UnreadOrRefilled()) return {};
+  return {detail::Next, ReadBytesEnd};
+}
+
+std::size_t ReadInto(unsigned char* into, std::size_t count, std::size_t room) {
+  count = count < InputBlockSize ? count : InputBlockSize;
+  LastReadIntoFromBuffer = detail::Next != ReadBytesEnd;
+  if (LastReadIntoFromBuffer) {
+    std::size_t buffered = static_cast<std::size_t>(ReadBytesEnd - detail::Next);
+    if (count > buffered) count = buffered;
+    std::memcpy(into, detail::Next, count);
+    ConsumeScanned(count);
+    return count;
+  }
+  if (InputEnded || count == 0) return 0;
+  int error = 0;
+  std::size_t read = platform::ReadInto(into, count, room, error);
+  if (error != 0) {
+    FlushBeforeFailure();
+    FailIo(error, "reading standard input");
+  }
+  if (read == 0) InputEnded = true;
+  // Nothing is buffered: the buffer starts afresh with what is handed back.
+  detail::Next = detail::CheckedEnd = ReadBytesEnd = InputBuffer;
+  return read;
+}
+
+void HandBack(const unsigned char* bytes, std::size_t count) {
+  if (count == 0) return;
+  // Bytes that came from the buffer are still there, just before Next; they
+  // are unchecked again.
+  if (LastReadIntoFromBuffer) {
+    detail::Next -= count;
+    detail::CheckedEnd = detail::Next;
+    return;
+  }
+  std::memcpy(InputBuffer, bytes, count);
+  detail::Next = detail::CheckedEnd = InputBuffer;
+  ReadBytesEnd = InputBuffer + count;
 }
 
 void SkipLine() {

@@ -1,6 +1,7 @@
 #include "FirstLast.h"
 
 #include "console/Console.h"
+#include "console/InputBlock.h"
 #include "text/Characters.h"
 #include "text/Cp1251.h"
 #include "text/Prompt.h"
@@ -42,6 +43,21 @@ void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, T
   // segment that is still open, the one after the last space read.
   Clear(Segment);
   for (bool sentenceEnded = false; !sentenceEnded;) {
+    // A segment of a block or more is most likely a long word still going
+    // on: the next block is read straight onto its end, rather than into the
+    // console's buffer and copied from there, and one scan finds where the
+    // word ends in it. What lies from there on goes back to the console, to
+    // be read as any other input.
+    if (Segment.size >= console::InputBlockSize) {
+      unsigned char* room = MakeRoom(Segment, console::InputBlockSize);
+      std::size_t count = console::ReadInto(room, console::InputBlockSize, Segment.capacity - Segment.size);
+      if (count == 0) break;  // the end of input ends the sentence
+      const unsigned char* wordEnd = FindAnyByte(room, room + count, Space, FullStop, EndOfInput);
+      Extend(Segment, Length(room, wordEnd));
+      if (wordEnd == room + count) continue;
+      // The byte that ends the word, and what follows it, are read below.
+      console::HandBack(wordEnd, Length(wordEnd, room + count));
+    }
     auto run = console::BufferedThrough(FullStop);
     if (run.empty()) break;  // the end of input ends the sentence
     const unsigned char* next = run.data();

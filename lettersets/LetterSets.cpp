@@ -51,6 +51,14 @@ void AddUpperCased(LetterSet& set, const LetterSet& wordBytes) {
     if (wordBytes[c]) set[UpperTable[c]] = true;
 }
 
+// The bytes that end a word as it is read: the space, the full stop and the
+// end of input.
+constexpr LetterSet WordStops = [] {
+  LetterSet stops{};
+  stops[Space] = stops[FullStop] = stops[EndOfInput] = true;
+  return stops;
+}();
+
 // Which characters of two sets a report line lists.
 enum class Listed { InBoth, InOnlyOne };
 
@@ -75,41 +83,60 @@ unsigned char UpperChar(unsigned char c) { return UpperTable[c]; }
 void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSet) {
   unsigned char current = 0;
 
+  // The byte at stop, up to which the input is consumed, read as the
+  // current character: byte 26 is left to ReadChar, which ends the input
+  // there; any other is consumed.
+  auto TakeByteAt = [&](const unsigned char* stop) {
+    if (*stop == EndOfInput) {
+      current = console::ReadChar();
+    } else {
+      console::ConsumeScanned(1);
+      current = *stop;
+    }
+  };
+
   // Reads up to the first byte that is not a space, and upper-cases it. Runs
-  // of spaces are skipped as far as they are buffered, a block at a time.
+  // of spaces are skipped a block at a time, in the one pass that also stops
+  // at byte 26.
   auto NextNonSpace = [&] {
-    for (auto run = console::Buffered(); !run.empty(); run = console::Buffered()) {
+    for (auto run = console::Unscanned(); !run.empty(); run = console::Unscanned()) {
       const unsigned char* end = run.data() + run.size();
       const unsigned char* word = SkipByte(run.data(), end, Space);
-      console::Consume(static_cast<std::size_t>(word - run.data()));
-      if (word != end) break;
+      console::ConsumeScanned(static_cast<std::size_t>(word - run.data()));
+      if (word != end) {
+        TakeByteAt(word);
+        current = UpperChar(current);
+        return;
+      }
     }
-    current = UpperChar(console::ReadChar());
+    current = EndOfInput;
   };
 
   // Fills set with the current character and the rest of its word, up to the
   // space or full stop that ends it, which is left current. The rest of the
-  // word is taken a buffered block at a time, each found in the one pass that
-  // looks for the space and byte 26; the next character is read once the
-  // word has ended.
+  // word is taken a block at a time into one set of its bytes, in the one
+  // pass that marks them and stops at the space, the full stop and byte 26;
+  // they are upper-cased into set once the word has ended.
   auto CollectWord = [&](LetterSet& set) {
     ClearSet(set);
     if (EndsWord(current)) return;
     set[current] = true;
-    for (bool wordGoesOn = true; wordGoesOn;) {
-      auto run = console::BufferedThrough(Space);
-      if (run.empty()) break;  // the end of input, which ReadChar gives below
-      const unsigned char* begin = run.data();
-      const unsigned char* end = begin + run.size();
-      bool spaceFound = end[-1] == Space;
-      if (spaceFound) --end;
-      LetterSet wordBytes{};
-      const unsigned char* wordEnd = MarkBytesUntil(wordBytes, begin, end, FullStop);
-      AddUpperCased(set, wordBytes);
-      console::Consume(static_cast<std::size_t>(wordEnd - begin));
-      wordGoesOn = wordEnd == end && !spaceFound;
+    LetterSet wordBytes{};
+    const unsigned char* stop = nullptr;
+    for (auto run = console::Unscanned(); !run.empty(); run = console::Unscanned()) {
+      const unsigned char* end = run.data() + run.size();
+      const unsigned char* wordEnd = MarkBytesUntil(wordBytes, run.data(), end, WordStops);
+      console::ConsumeScanned(static_cast<std::size_t>(wordEnd - run.data()));
+      if (wordEnd != end) {
+        stop = wordEnd;
+        break;
+      }
     }
-    current = UpperChar(console::ReadChar());
+    AddUpperCased(set, wordBytes);
+    if (stop)
+      TakeByteAt(stop);
+    else
+      current = EndOfInput;
   };
 
   auto ReadWord = [&](LetterSet& set) {
@@ -118,38 +145,58 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
   };
 
   // "While the current character is not the full stop: ReadWord(set)", on
-  // whole blocks. Each word replaces the one before in set, so of a block
-  // only the last word before its full stop (or its end) matters, found by
-  // scanning back from there. Between blocks, wordGoesOn says whether the
-  // block before ended inside the word now in set: the next block's first
-  // word then continues it rather than replacing it. A full stop after spaces
-  // leaves set as the word before it left it.
+  // whole blocks. Each word replaces the one before, so of a block only the
+  // last word before its full stop (or its end) matters, found by scanning
+  // back from there into wordBytes. A block that ends inside that word
+  // leaves wordGoesOn: the word is then followed into the next blocks by the
+  // marking scan, which stops where it ends (at a space, the full stop or
+  // byte 26), and the rest of that block is taken as before. A full stop
+  // after spaces leaves set as the word before it left it.
   auto ReadRemainingWords = [&](LetterSet& set) {
+    LetterSet wordBytes{};
+    bool wordFound = false;
     bool wordGoesOn = false;  // at the start the space that ended the word in set was read
     for (;;) {
+      if (wordGoesOn) {
+        auto run = console::Unscanned();
+        if (run.empty()) {
+          current = EndOfInput;
+          break;
+        }
+        const unsigned char* end = run.data() + run.size();
+        const unsigned char* wordEnd = MarkBytesUntil(wordBytes, run.data(), end, WordStops);
+        console::ConsumeScanned(static_cast<std::size_t>(wordEnd - run.data()));
+        if (wordEnd == end) continue;
+        wordGoesOn = false;
+        if (*wordEnd != Space) {
+          TakeByteAt(wordEnd);
+          break;
+        }
+      }
       auto run = console::BufferedThrough(FullStop);
       if (run.empty()) {
         current = EndOfInput;
-        return;
+        break;
       }
       const unsigned char* begin = run.data();
       const unsigned char* end = begin + run.size();
       const unsigned char* stop = end[-1] == FullStop ? end - 1 : end;
       const unsigned char* wordEnd = TrimByte(begin, stop, Space);
       if (wordEnd != begin) {
-        LetterSet wordBytes{};
-        const unsigned char* wordBegin = MarkBytesAfterLast(wordBytes, begin, wordEnd, Space);
-        if (wordBegin != begin || !wordGoesOn) ClearSet(set);
-        AddUpperCased(set, wordBytes);
+        wordBytes = {};
+        MarkBytesAfterLast(wordBytes, begin, wordEnd, Space);
+        wordFound = true;
         wordGoesOn = wordEnd == stop;
-      } else if (stop != begin) {
-        wordGoesOn = false;
       }
       console::Consume(static_cast<std::size_t>(stop - begin));
       if (stop != end) {
         current = console::ReadChar();
-        return;
+        break;
       }
+    }
+    if (wordFound) {
+      ClearSet(set);
+      AddUpperCased(set, wordBytes);
     }
   };
 

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "FirstLast.h"
 #include "Storage.h"
 #include "console/InMemory.h"
+#include "console/InputBlock.h"
 #include "support/Encoding.h"
 #include "support/FirstLastRun.h"
 #include "support/InMemoryRuns.h"
@@ -80,6 +82,33 @@ TEST(FirstLastRunTest, RunsOnNoInputAtAll) {
 TEST(FirstLastRunTest, MatchesTheByteByByteRunOnRandomInput) {
   ExpectReferenceRunsOnRandomInput(RunFirstLastAfresh, ReferenceFirstLast,
                                    Cp1251(" .аЯ") + "z\r\n\x1A" + std::string(1, '\0'), 2);
+}
+
+// A word of more than a block is read straight onto its own end, a block at
+// a time, and what follows the word there goes back to the console: a word
+// that ends at any place of such a block, by a space, a full stop or byte 26,
+// leaves what comes after it to be read as usual, whether the input comes a
+// block at a time or in short reads.
+TEST(FirstLastRunTest, ALongWordEndsAtAnyPlaceOfABlockReadStraightIntoIt) {
+  constexpr std::size_t Block = console::InputBlockSize;
+  std::vector<std::size_t> places = {0, 1, 2, 31, 32, 33, 63, 64, 127, 128, 129, 4095, 4096, Block / 2};
+  for (std::size_t place = Block - 70; place < Block; place += 7) places.push_back(place);
+  places.push_back(Block - 1);
+  const std::string ends[] = {" b.\r\nc d.\r\n\r\n", ".\r\nc d e.\r\n\r\n", "\x1A c d.\r\n", " b c.\r\nd.\r\n\r\n",
+                              "  . \r\nc  d.\r\n\r\n"};
+  for (std::size_t readSize : {Block, std::size_t{1000}, std::size_t{4093}}) {
+    for (std::size_t place : places) {
+      for (const std::string& end : ends) {
+        for (bool first : {true, false}) {
+          // The long word first in its sentence, or last after a short one.
+          std::string input = (first ? "" : "a ") + std::string(Block + place, 'w') + end;
+          ASSERT_TRUE(RunOnMemory(RunFirstLastAfresh, input, readSize) == ReferenceFirstLast(input))
+              << "word of a block and " << place << ", read by " << readSize << ", ended by "
+              << testing::PrintToString(end) << (first ? " first" : " last");
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

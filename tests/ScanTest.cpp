@@ -27,6 +27,11 @@ const unsigned char* PlainFindEither(const unsigned char* begin, const unsigned 
   while (begin != end && *begin != a && *begin != b) ++begin;
   return begin;
 }
+const unsigned char* PlainFindAny(const unsigned char* begin, const unsigned char* end, unsigned char a,
+                                  unsigned char b, unsigned char c) {
+  while (begin != end && *begin != a && *begin != b && *begin != c) ++begin;
+  return begin;
+}
 const unsigned char* PlainSkip(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   while (begin != end && *begin == c) ++begin;
   return begin;
@@ -101,6 +106,8 @@ TEST_P(Scans, EachScanIsItsPlainLoopAtEveryLengthAndAlignment) {
         ASSERT_EQ(text::FindByte(begin, end, Sought), PlainFind(begin, end, Sought));
         ASSERT_EQ(text::FindEitherByte(begin, end, Sought, Other), PlainFindEither(begin, end, Sought, Other));
         ASSERT_EQ(text::FindEitherByte(begin, end, Other, Sought), PlainFindEither(begin, end, Other, Sought));
+        ASSERT_EQ(text::FindAnyByte(begin, end, Sought, Other, 0xFF), PlainFindAny(begin, end, Sought, Other, 0xFF));
+        ASSERT_EQ(text::FindAnyByte(begin, end, 0x80, 0xA0, Sought), PlainFindAny(begin, end, 0x80, 0xA0, Sought));
         ASSERT_EQ(text::SkipByte(begin, end, Sought), PlainSkip(begin, end, Sought));
         ASSERT_EQ(text::AfterLastByte(begin, end, Sought), PlainAfterLast(begin, end, Sought));
         ASSERT_EQ(text::TrimByte(begin, end, Sought), PlainTrim(begin, end, Sought));
@@ -122,6 +129,7 @@ TEST_P(Scans, ALoneByteIsFoundAtEveryPlaceOfALongRun) {
         const unsigned char* end = begin + length;
         buffer[offset + at] = Sought;
         ASSERT_EQ(text::FindEitherByte(begin, end, Sought, Other), PlainFindEither(begin, end, Sought, Other));
+        ASSERT_EQ(text::FindAnyByte(begin, end, Other, 0x80, Sought), PlainFindAny(begin, end, Other, 0x80, Sought));
         ASSERT_EQ(text::AfterLastByte(begin, end, Sought), PlainAfterLast(begin, end, Sought));
         std::fill(buffer.begin(), buffer.end(), Sought);
         buffer[offset + at] = 'x';
@@ -136,11 +144,12 @@ TEST_P(Scans, EmptyRunsWithNullEndsAreEmpty) {
   const unsigned char* none = nullptr;
   EXPECT_EQ(text::FindByte(none, none, Sought), none);
   EXPECT_EQ(text::FindEitherByte(none, none, Sought, Other), none);
+  EXPECT_EQ(text::FindAnyByte(none, none, Sought, Other, 0), none);
   EXPECT_EQ(text::SkipByte(none, none, Sought), none);
   EXPECT_EQ(text::AfterLastByte(none, none, Sought), none);
   EXPECT_EQ(text::TrimByte(none, none, Sought), none);
   LetterSet seen{};
-  EXPECT_EQ(text::MarkBytesUntil(seen, none, none, Sought), none);
+  EXPECT_EQ(text::MarkBytesUntil(seen, none, none, LetterSet{}), none);
   EXPECT_EQ(text::MarkBytesAfterLast(seen, none, none, Sought), none);
   EXPECT_EQ(seen, LetterSet{});
 }
@@ -169,11 +178,16 @@ TEST_P(Scans, MarkingIsThePlainLoop) {
         SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", alphabet " << alphabet
                                         << ", stop " << int{stop});
 
+        // Forwards, with one to three stop bytes, the others from the run too.
+        LetterSet stops{};
+        stops[stop] = true;
+        for (int more = static_cast<int>(random() % 3); more > 0 && length > 0; --more)
+          stops[begin[random() % length]] = true;
         LetterSet expected = start;
         const unsigned char* until = begin;
-        for (; until != end && *until != stop; ++until) expected[*until] = true;
+        for (; until != end && !stops[*until]; ++until) expected[*until] = true;
         LetterSet marked = start;
-        ASSERT_EQ(text::MarkBytesUntil(marked, begin, end, stop), until);
+        ASSERT_EQ(text::MarkBytesUntil(marked, begin, end, stops), until);
         ASSERT_EQ(marked, expected);
 
         expected = start;
@@ -198,7 +212,9 @@ TEST_P(Scans, MarkingFindsEachNewByteOfALongRun) {
   all.fill(true);
   all[' '] = false;
   LetterSet seen{};
-  EXPECT_EQ(text::MarkBytesUntil(seen, run.data(), run.data() + run.size(), ' '), run.data() + run.size());
+  LetterSet stops{};
+  stops[' '] = true;
+  EXPECT_EQ(text::MarkBytesUntil(seen, run.data(), run.data() + run.size(), stops), run.data() + run.size());
   EXPECT_EQ(seen, all);
   seen = {};
   EXPECT_EQ(text::MarkBytesAfterLast(seen, run.data(), run.data() + run.size(), ' '), run.data());

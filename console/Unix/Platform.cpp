@@ -8,6 +8,8 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +38,7 @@ using text::CarriageReturn;
 
 bool OutputTerminal = false;
 bool InputTerminal = false;
+bool InputPipe = false;
 bool ConvertInput = false;
 bool ConvertOutput = false;
 
@@ -214,12 +218,13 @@ void Start() {
     ConvertInput = InputTerminal && LocaleConverts();
     ConvertOutput = OutputTerminal && LocaleConverts();
   }
+  struct stat input {};
+  InputPipe = ::fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode);
 #ifdef F_SETPIPE_SZ
   // Through a pipe of the usual 64 KiB, reader and writer take turns every
   // 64 KiB; with 1 MiB (the most Linux grants by default) each moves more at
   // a turn. Where it is refused, the pipe stays as it was.
-  if (struct stat input{}; ::fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode))
-    ::fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
+  if (InputPipe) ::fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
 #endif
 }
 
@@ -273,6 +278,42 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
     if (produced > 0) return produced;
   }
   return 0;
+}
+
+// A read from a pipe into fresh memory takes the memory's page faults
+// inside the kernel's copy, while the pipe is locked, and so holds up its
+// writer. Where the pipe holds less than a block, the writer is still
+// writing: the pages are made first, a few MiB ahead at a time, and the
+// read then only copies. Files are read fast enough as they are.
+void MakePagesBeforePipeRead([[maybe_unused]] unsigned char* buffer, [[maybe_unused]] std::size_t capacity,
+                             [[maybe_unused]] std::size_t room) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr std::size_t Ahead = std::size_t{4} << 20;
+  static bool refused = false;              // a kernel before Linux 5.14
+  static unsigned char* madeEnd = nullptr;  // where the pages made so far end
+  int queued = 0;
+  if (refused || !InputPipe || ::ioctl(STDIN_FILENO, FIONREAD, &queued) != 0 ||
+      static_cast<std::size_t>(queued) >= capacity)
+    return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  unsigned char* end = buffer + std::min(room, Ahead);
+  unsigned char* from = buffer;
+  if (madeEnd > buffer && madeEnd <= buffer + room) {
+    if (madeEnd >= end) return;
+    from = madeEnd;
+  }
+  auto start = reinterpret_cast<std::uintptr_t>(from) / page * page;
+  auto stop = reinterpret_cast<std::uintptr_t>(end) / page * page;
+  if (stop <= start) return;
+  if (::madvise(reinterpret_cast<void*>(start), stop - start, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+    refused = true;
+  madeEnd = reinterpret_cast<unsigned char*>(stop);
+#endif
+}
+
+std::size_t ReadInto(unsigned char* buffer, std::size_t capacity, std::size_t room, int& error) {
+  MakePagesBeforePipeRead(buffer, capacity, room);
+  return Read(buffer, capacity, error);
 }
 
 bool Write(const unsigned char* bytes, std::size_t count, int& error) {

@@ -177,6 +177,10 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
   }
 }
 
+std::size_t ReadInto(unsigned char* buffer, std::size_t capacity, std::size_t, int& error) {
+  return Read(buffer, capacity, error);
+}
+
 bool Write(const unsigned char* bytes, std::size_t count, int& error) {
   while (count > 0) {
     AcquireSRWLockExclusive(&WriteLock);

@@ -7,15 +7,19 @@
 
 namespace text {
 
-void Append(Text& text, const unsigned char* bytes, std::size_t count) {
-  if (count == 0) return;  // an empty text may have no address, which memcpy must not get
+unsigned char* MakeRoom(Text& text, std::size_t count) {
   if (count > text.capacity - text.size) {
     if (count > static_cast<std::size_t>(-1) / 2 - text.size) throw std::bad_alloc();
     std::size_t needed = text.size + count;
     std::size_t grown = text.capacity < 64 ? 64 : text.capacity + text.capacity / 2;
     storage::Grow(text, grown > needed ? grown : needed);
   }
-  std::memcpy(text.bytes + text.size, bytes, count);
+  return reinterpret_cast<unsigned char*>(text.bytes) + text.size;
+}
+
+void Append(Text& text, const unsigned char* bytes, std::size_t count) {
+  if (count == 0) return;  // an empty text may have no address, which memcpy must not get
+  std::memcpy(MakeRoom(text, count), bytes, count);
   text.size += count;
 }
 

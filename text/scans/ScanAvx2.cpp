@@ -44,12 +44,12 @@ void AddToBitmap(Bitmap& bitmap, unsigned char b) {
   rows[16 + (b & 15)] |= bit;
 }
 
-// The bitmap of the bytes in seen but the stop byte, which is kept out of
-// it, so that a block that holds the stop byte is never passed over.
-Bitmap BitmapOf(const LetterSet& seen, unsigned char stop) {
+// The bitmap of the bytes in seen but the stop bytes, which are kept out of
+// it, so that a block that holds a stop byte is never passed over.
+Bitmap BitmapOf(const LetterSet& seen, const LetterSet& stops) {
   Bitmap bitmap{};
   for (int b = 0; b < 256; ++b)
-    if (seen[b] && b != stop) AddToBitmap(bitmap, static_cast<unsigned char>(b));
+    if (seen[b] && !stops[b]) AddToBitmap(bitmap, static_cast<unsigned char>(b));
   return bitmap;
 }
 
@@ -97,15 +97,22 @@ AVX2 const unsigned char* SkipBlocksInBitmapBack(const Bitmap& bitmap, const uns
   return end;
 }
 
-// Marks a byte in seen and in the bitmap, if new; false for the stop byte,
+// Marks a byte in seen and in the bitmap, if new; false for a stop byte,
 // which never goes into the bitmap.
-inline bool MarkInSetAndBitmap(LetterSet& seen, Bitmap& bitmap, unsigned char b, unsigned char stop) {
-  if (b == stop) return false;
+inline bool MarkInSetAndBitmap(LetterSet& seen, Bitmap& bitmap, unsigned char b, const LetterSet& stops) {
+  if (stops[b]) return false;
   if (!seen[b]) {
     seen[b] = true;
     AddToBitmap(bitmap, b);
   }
   return true;
+}
+
+// One stop byte as a set of them.
+LetterSet Only(unsigned char stop) {
+  LetterSet stops{};
+  stops[stop] = true;
+  return stops;
 }
 
 }  // namespace
@@ -127,6 +134,23 @@ AVX2 const unsigned char* avx2::FindEitherByte(const unsigned char* begin, const
   for (; end - begin >= 32; begin += 32)
     if (unsigned found = either(begin)) return begin + std::countr_zero(found);
   return plain::FindEitherByte(begin, end, a, b);
+}
+
+AVX2 const unsigned char* avx2::FindAnyByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
+                                            unsigned char b, unsigned char c) {
+  const __m256i allA = _mm256_set1_epi8(static_cast<char>(a));
+  const __m256i allB = _mm256_set1_epi8(static_cast<char>(b));
+  const __m256i allC = _mm256_set1_epi8(static_cast<char>(c));
+  auto any = [allA, allB, allC](const unsigned char* from) AVX2 {
+    const __m256i bytes = Load(from);
+    return static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, allA), _mm256_cmpeq_epi8(bytes, allB)),
+                        _mm256_cmpeq_epi8(bytes, allC))));
+  };
+  while (end - begin >= 128 && (any(begin) | any(begin + 32) | any(begin + 64) | any(begin + 96)) == 0) begin += 128;
+  for (; end - begin >= 32; begin += 32)
+    if (unsigned found = any(begin)) return begin + std::countr_zero(found);
+  return plain::FindAnyByte(begin, end, a, b, c);
 }
 
 AVX2 const unsigned char* avx2::SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
@@ -165,23 +189,24 @@ AVX2 const unsigned char* avx2::TrimByte(const unsigned char* begin, const unsig
 // otherwise.
 
 AVX2 const unsigned char* avx2::MarkBytesUntil(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
-                                               unsigned char stop) {
-  Bitmap bitmap = BitmapOf(seen, stop);
+                                               const LetterSet& stops) {
+  Bitmap bitmap = BitmapOf(seen, stops);
   for (begin = SkipBlocksInBitmap(bitmap, begin, end); end - begin >= 64;
        begin = SkipBlocksInBitmap(bitmap, begin + 64, end)) {
     for (int i = 0; i < 64; ++i)
-      if (!MarkInSetAndBitmap(seen, bitmap, begin[i], stop)) return begin + i;
+      if (!MarkInSetAndBitmap(seen, bitmap, begin[i], stops)) return begin + i;
   }
-  return plain::MarkBytesUntil(seen, begin, end, stop);
+  return plain::MarkBytesUntil(seen, begin, end, stops);
 }
 
 AVX2 const unsigned char* avx2::MarkBytesAfterLast(LetterSet& seen, const unsigned char* begin,
                                                    const unsigned char* end, unsigned char stop) {
-  Bitmap bitmap = BitmapOf(seen, stop);
+  const LetterSet stops = Only(stop);
+  Bitmap bitmap = BitmapOf(seen, stops);
   for (end = SkipBlocksInBitmapBack(bitmap, begin, end); end - begin >= 64;
        end = SkipBlocksInBitmapBack(bitmap, begin, end - 64)) {
     for (int i = 1; i <= 64; ++i)
-      if (!MarkInSetAndBitmap(seen, bitmap, end[-i], stop)) return end - i + 1;
+      if (!MarkInSetAndBitmap(seen, bitmap, end[-i], stops)) return end - i + 1;
   }
   return plain::MarkBytesAfterLast(seen, begin, end, stop);
 }

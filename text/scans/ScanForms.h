@@ -28,6 +28,12 @@ inline const unsigned char* FindEitherByte(const unsigned char* begin, const uns
   return begin;
 }
 
+inline const unsigned char* FindAnyByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
+                                        unsigned char b, unsigned char c) {
+  while (begin != end && *begin != a && *begin != b && *begin != c) ++begin;
+  return begin;
+}
+
 inline const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   while (begin != end && *begin == c) ++begin;
   return begin;
@@ -44,8 +50,8 @@ inline const unsigned char* TrimByte(const unsigned char* begin, const unsigned 
 }
 
 inline const unsigned char* MarkBytesUntil(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
-                                           unsigned char stop) {
-  for (; begin != end && *begin != stop; ++begin) seen[*begin] = true;
+                                           const LetterSet& stops) {
+  for (; begin != end && !stops[*begin]; ++begin) seen[*begin] = true;
   return begin;
 }
 
@@ -61,6 +67,8 @@ inline const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned c
 namespace avx2 {
 const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
                                     unsigned char b);
+const unsigned char* FindAnyByte(const unsigned char* begin, const unsigned char* end, unsigned char a, unsigned char b,
+                                 unsigned char c);
 const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
 const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
 const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
@@ -68,7 +76,7 @@ const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* e
 // most bytes of a long word are); a block holding a new byte, which happens
 // at most 256 times a call, or the stop byte, is taken byte by byte.
 const unsigned char* MarkBytesUntil(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
-                                    unsigned char stop);
+                                    const LetterSet& stops);
 const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
                                         unsigned char stop);
 }  // namespace avx2

@@ -72,4 +72,30 @@ std::span<const unsigned char> BufferedThrough(unsigned char c);
 // Marks the first count bytes of the last Buffered() or BufferedThrough() as read.
 inline void Consume(std::size_t count) { detail::Next += count; }
 
+// Input already read but not yet consumed, refilled first when there is
+// none, whether or not it has been checked for byte 26: at least one byte,
+// and empty only at end of input. For a scan that stops at byte 26 itself,
+// so that no block is checked for it in a pass of its own: the scan must
+// pass over no byte 26, and ConsumeScanned then marks the bytes it passed
+// over as read (and so as checked). A byte 26 where the scan stopped is left
+// to ReadChar, which ends the input there.
+std::span<const unsigned char> Unscanned();
+
+// The next input, at most count bytes (and at most one block), put into
+// into and consumed: copied from what is buffered, or, where nothing is,
+// read from the system straight into into, as a large read is read into a
+// caller's memory. 0 at end of input. The bytes are not checked for byte 26:
+// the caller scans them and hands back what it does not take, from the
+// first byte 26 at the latest. room is how many bytes from into are the
+// caller's to write, so that a platform may make fresh pages there before
+// the read rather than inside it.
+std::size_t ReadInto(unsigned char* into, std::size_t count, std::size_t room);
+// Makes count bytes that the last ReadInto gave (its last ones) the unread
+// input again, to be read before anything else.
+void HandBack(const unsigned char* bytes, std::size_t count);
+inline void ConsumeScanned(std::size_t count) {
+  detail::Next += count;
+  if (detail::CheckedEnd < detail::Next) detail::CheckedEnd = detail::Next;
+}
+
 }  // namespace console

@@ -23,6 +23,16 @@ struct Text {
 // std::bad_alloc when there is no memory for them.
 void Append(Text& text, const unsigned char* bytes, std::size_t count);
 
+// Makes room for count more bytes at the text's end, growing it as Append
+// would, and gives where they go: for a read straight into the text. The
+// text's size stays as it is until Extend counts what was written there.
+// Throws std::bad_alloc when there is no memory for them.
+unsigned char* MakeRoom(Text& text, std::size_t count);
+
+// Counts count bytes written at the text's end, in room that MakeRoom made,
+// as the text's own.
+inline void Extend(Text& text, std::size_t count) { text.size += count; }
+
 // Empties the text but keeps its memory, whose pages are then already in
 // place for the next text: refilling fresh pages costs more than copying.
 void Clear(Text& text);

@@ -28,6 +28,10 @@ inline const unsigned char* FindByte(const unsigned char* begin, const unsigned 
 const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
                                     unsigned char b);
 
+// The first byte that is a, b or c, or end.
+const unsigned char* FindAnyByte(const unsigned char* begin, const unsigned char* end, unsigned char a, unsigned char b,
+                                 unsigned char c);
+
 // The first byte that is not c, or end.
 const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
 
@@ -38,10 +42,11 @@ const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned ch
 // run without its trailing c's.
 const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
 
-// Sets seen[b] for every byte b of the run before its first stop byte, and
-// gives that stop byte, or end. The other flags stay as they are.
+// Sets seen[b] for every byte b of the run before its first byte that is in
+// stops, and gives that byte's place, or end. The other flags stay as they
+// are.
 const unsigned char* MarkBytesUntil(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
-                                    unsigned char stop);
+                                    const LetterSet& stops);
 
 // Sets seen[b] for every byte b of the run after its last stop byte, and
 // gives the place just after that stop byte, or begin. The other flags stay
