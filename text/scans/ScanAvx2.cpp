@@ -87,6 +87,14 @@ AVX2 inline bool AllInBitmap(const unsigned char* from, const BitmapRows& rows) 
 AVX2 const unsigned char* SkipBlocksInBitmap(const Bitmap& bitmap, const unsigned char* begin,
                                              const unsigned char* end) {
   const BitmapRows rows = RowsOf(bitmap);
+  // Two blocks a step while both are known, which keeps more loads in flight.
+  while (end - begin >= 128) {
+    const __m256i missing =
+        _mm256_or_si256(_mm256_or_si256(Missing(Load(begin), rows), Missing(Load(begin + 32), rows)),
+                        _mm256_or_si256(Missing(Load(begin + 64), rows), Missing(Load(begin + 96), rows)));
+    if (!_mm256_testz_si256(missing, missing)) break;
+    begin += 128;
+  }
   while (end - begin >= 64 && AllInBitmap(begin, rows)) begin += 64;
   return begin;
 }
