@@ -166,7 +166,7 @@ std::span<const unsigned char> Unscanned() {
   return {detail::Next, ReadBytesEnd};
 }
 
-std::size_t ReadInto(unsigned char* into, std::size_t count, std::size_t room) {
+std::size_t ReadInto(unsigned char* into, std::size_t count) {
   count = count < InputBlockSize ? count : InputBlockSize;
   LastReadIntoFromBuffer = detail::Next != ReadBytesEnd;
   if (LastReadIntoFromBuffer) {
@@ -178,7 +178,7 @@ std::size_t ReadInto(unsigned char* into, std::size_t count, std::size_t room) {
   }
   if (InputEnded || count == 0) return 0;
   int error = 0;
-  std::size_t read = platform::ReadInto(into, count, room, error);
+  std::size_t read = platform::ReadInto(into, count, error);
   if (error != 0) {
     FlushBeforeFailure();
     FailIo(error, "reading standard input");

@@ -23,9 +23,10 @@ bool OutputIsInteractive();
 // of input, or on failure with the system's error number in error.
 std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error);
 
-// As Read, into memory of the caller's of which room bytes from buffer may
-// be written: a platform may make fresh pages there before the read.
-std::size_t ReadInto(unsigned char* buffer, std::size_t capacity, std::size_t room, int& error);
+// As Read, into the caller's memory rather than the console's buffer: read
+// straight into it, or through a block of the platform's own where that is
+// faster (a pipe on Linux).
+std::size_t ReadInto(unsigned char* buffer, std::size_t capacity, int& error);
 
 // Writes all count bytes; false on failure, with the error number in error.
 bool Write(const unsigned char* bytes, std::size_t count, int& error);

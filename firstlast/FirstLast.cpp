@@ -50,7 +50,7 @@ void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, T
     // be read as any other input.
     if (Segment.size >= console::InputBlockSize) {
       unsigned char* room = MakeRoom(Segment, console::InputBlockSize);
-      std::size_t count = console::ReadInto(room, console::InputBlockSize, Segment.capacity - Segment.size);
+      std::size_t count = console::ReadInto(room, console::InputBlockSize);
       if (count == 0) break;  // the end of input ends the sentence
       const unsigned char* wordEnd = FindAnyByte(room, room + count, Space, FullStop, EndOfInput);
       Extend(Segment, Length(room, wordEnd));

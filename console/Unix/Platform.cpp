@@ -8,8 +8,6 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -280,40 +278,17 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
   return 0;
 }
 
-// A read from a pipe into fresh memory takes the memory's page faults
-// inside the kernel's copy, while the pipe is locked, and so holds up its
-// writer. Where the pipe holds less than a block, the writer is still
-// writing: the pages are made first, a few MiB ahead at a time, and the
-// read then only copies. Files are read fast enough as they are.
-void MakePagesBeforePipeRead([[maybe_unused]] unsigned char* buffer, [[maybe_unused]] std::size_t capacity,
-                             [[maybe_unused]] std::size_t room) {
-#ifdef MADV_POPULATE_WRITE
-  constexpr std::size_t Ahead = std::size_t{4} << 20;
-  static bool refused = false;              // a kernel before Linux 5.14
-  static unsigned char* madeEnd = nullptr;  // where the pages made so far end
-  int queued = 0;
-  if (refused || !InputPipe || ::ioctl(STDIN_FILENO, FIONREAD, &queued) != 0 ||
-      static_cast<std::size_t>(queued) >= capacity)
-    return;
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  unsigned char* end = buffer + std::min(room, Ahead);
-  unsigned char* from = buffer;
-  if (madeEnd > buffer && madeEnd <= buffer + room) {
-    if (madeEnd >= end) return;
-    from = madeEnd;
-  }
-  auto start = reinterpret_cast<std::uintptr_t>(from) / page * page;
-  auto stop = reinterpret_cast<std::uintptr_t>(end) / page * page;
-  if (stop <= start) return;
-  if (::madvise(reinterpret_cast<void*>(start), stop - start, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
-    refused = true;
-  madeEnd = reinterpret_cast<unsigned char*>(stop);
-#endif
-}
-
-std::size_t ReadInto(unsigned char* buffer, std::size_t capacity, std::size_t room, int& error) {
-  MakePagesBeforePipeRead(buffer, capacity, room);
-  return Read(buffer, capacity, error);
+// A read from a pipe straight into fresh memory takes the memory's page
+// faults inside the kernel's copy, while the pipe is locked, and so holds up
+// its writer: a pipe is read into a block of the platform's own, which stays
+// in the caches, and copied from there, with the pipe free for its writer.
+// A file is read straight into the caller's memory, which saves the copy.
+std::size_t ReadInto(unsigned char* buffer, std::size_t capacity, int& error) {
+  if (!InputPipe) return Read(buffer, capacity, error);
+  static unsigned char block[1 << 18];
+  std::size_t count = Read(block, std::min(capacity, sizeof block), error);
+  if (count > 0) std::memcpy(buffer, block, count);
+  return count;
 }
 
 bool Write(const unsigned char* bytes, std::size_t count, int& error) {

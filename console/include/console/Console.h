@@ -83,13 +83,12 @@ std::span<const unsigned char> Unscanned();
 
 // The next input, at most count bytes (and at most one block), put into
 // into and consumed: copied from what is buffered, or, where nothing is,
-// read from the system straight into into, as a large read is read into a
-// caller's memory. 0 at end of input. The bytes are not checked for byte 26:
-// the caller scans them and hands back what it does not take, from the
-// first byte 26 at the latest. room is how many bytes from into are the
-// caller's to write, so that a platform may make fresh pages there before
-// the read rather than inside it.
-std::size_t ReadInto(unsigned char* into, std::size_t count, std::size_t room);
+// read from the system into into, as a large read is read straight into a
+// caller's memory (a file is; a Linux pipe is read through a block of the
+// platform's own, which is faster there). 0 at end of input. The bytes are
+// not checked for byte 26: the caller scans them and hands back what it does
+// not take, from the first byte 26 at the latest.
+std::size_t ReadInto(unsigned char* into, std::size_t count);
 // Makes count bytes that the last ReadInto gave (its last ones) the unread
 // input again, to be read before anything else.
 void HandBack(const unsigned char* bytes, std::size_t count);
