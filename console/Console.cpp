@@ -31,8 +31,6 @@ const unsigned char* ReadBytesEnd = nullptr;
 unsigned char OutputBuffer[OutputCapacity];
 std::size_t OutputCount = 0;
 bool InputEnded = false;
-// Whether the last ReadInto copied from the buffer rather than read.
-bool LastReadIntoFromBuffer = false;
 bool Interactive = false;
 const char* ProgramName = "";
 
@@ -85,16 +83,23 @@ void FlushIfInteractive() {
   if (Interactive) Flush();
 }
 
-// Reads the next bytes when all read so far are consumed; false at end of
-// input, which lasts.
-bool Refill() {
-  if (InputEnded) return false;
+// Reads at most capacity bytes of standard input into buffer; 0 at end of
+// input. A failure ends the program.
+std::size_t ReadOrFail(unsigned char* buffer, std::size_t capacity) {
   int error = 0;
-  std::size_t count = platform::Read(InputBuffer, InputBlockSize, error);
+  std::size_t count = platform::Read(buffer, capacity, error);
   if (error != 0) {
     FlushBeforeFailure();
     FailIo(error, "reading standard input");
   }
+  return count;
+}
+
+// Reads the next bytes when all read so far are consumed; false at end of
+// input, which lasts.
+bool Refill() {
+  if (InputEnded) return false;
+  std::size_t count = ReadOrFail(InputBuffer, InputBlockSize);
   if (count == 0) {
     InputEnded = true;
     return false;
@@ -168,32 +173,29 @@ std::span<const unsigned char> Unscanned() {
 
 std::size_t ReadInto(unsigned char* into, std::size_t count) {
   count = count < InputBlockSize ? count : InputBlockSize;
-  LastReadIntoFromBuffer = detail::Next != ReadBytesEnd;
-  if (LastReadIntoFromBuffer) {
-    std::size_t buffered = static_cast<std::size_t>(ReadBytesEnd - detail::Next);
-    if (count > buffered) count = buffered;
-    std::memcpy(into, detail::Next, count);
-    ConsumeScanned(count);
-    return count;
+  if (count == 0) return 0;
+  if (detail::Next == ReadBytesEnd && platform::ReadsStraightIntoCallers()) {
+    if (InputEnded) return 0;
+    std::size_t read = ReadOrFail(into, count);
+    if (read == 0) InputEnded = true;
+    // Nothing is buffered, and the buffer is left empty at its start.
+    detail::Next = detail::CheckedEnd = ReadBytesEnd = InputBuffer;
+    return read;
   }
-  if (InputEnded || count == 0) return 0;
-  int error = 0;
-  std::size_t read = platform::ReadInto(into, count, error);
-  if (error != 0) {
-    FlushBeforeFailure();
-    FailIo(error, "reading standard input");
-  }
-  if (read == 0) InputEnded = true;
-  // Nothing is buffered: the buffer starts afresh with what is handed back.
-  detail::Next = detail::CheckedEnd = ReadBytesEnd = InputBuffer;
-  return read;
+  if (!UnreadOrRefilled()) return 0;
+  std::size_t buffered = static_cast<std::size_t>(ReadBytesEnd - detail::Next);
+  if (count > buffered) count = buffered;
+  std::memcpy(into, detail::Next, count);
+  ConsumeScanned(count);
+  return count;
 }
 
 void HandBack(const unsigned char* bytes, std::size_t count) {
   if (count == 0) return;
-  // Bytes that came from the buffer are still there, just before Next; they
-  // are unchecked again.
-  if (LastReadIntoFromBuffer) {
+  // Bytes copied from the buffer are still there, just before Next; they are
+  // unchecked again. A read straight into the caller's memory left the
+  // buffer empty at its start.
+  if (ReadBytesEnd != InputBuffer) {
     detail::Next -= count;
     detail::CheckedEnd = detail::Next;
     return;

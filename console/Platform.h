@@ -23,10 +23,9 @@ bool OutputIsInteractive();
 // of input, or on failure with the system's error number in error.
 std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error);
 
-// As Read, into the caller's memory rather than the console's buffer: read
-// straight into it, or through a block of the platform's own where that is
-// faster (a pipe on Linux).
-std::size_t ReadInto(unsigned char* buffer, std::size_t capacity, int& error);
+// Whether a large read is best made straight into the caller's memory rather
+// than into the console's buffer and copied from there.
+bool ReadsStraightIntoCallers();
 
 // Writes all count bytes; false on failure, with the error number in error.
 bool Write(const unsigned char* bytes, std::size_t count, int& error);

@@ -85,14 +85,29 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
 
   // The byte at stop, up to which the input is consumed, read as the
   // current character: byte 26 is left to ReadChar, which ends the input
-  // there; any other is consumed.
+  // there; any other is consumed. No stop is the end of input.
   auto TakeByteAt = [&](const unsigned char* stop) {
-    if (*stop == EndOfInput) {
+    if (!stop) {
+      current = EndOfInput;
+    } else if (*stop == EndOfInput) {
       current = console::ReadChar();
     } else {
       console::ConsumeScanned(1);
       current = *stop;
     }
+  };
+
+  // Marks the bytes of the word being read into wordBytes, a block at a
+  // time, in the one pass that stops where the word ends: gives that place
+  // (a space, the full stop or byte 26), or null at the end of input.
+  auto FollowWord = [&](LetterSet& wordBytes) -> const unsigned char* {
+    for (auto run = console::Unscanned(); !run.empty(); run = console::Unscanned()) {
+      const unsigned char* end = run.data() + run.size();
+      const unsigned char* wordEnd = MarkBytesUntil(wordBytes, run.data(), end, WordStops);
+      console::ConsumeScanned(static_cast<std::size_t>(wordEnd - run.data()));
+      if (wordEnd != end) return wordEnd;
+    }
+    return nullptr;
   };
 
   // Reads up to the first byte that is not a space, and upper-cases it. Runs
@@ -122,21 +137,9 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
     if (EndsWord(current)) return;
     set[current] = true;
     LetterSet wordBytes{};
-    const unsigned char* stop = nullptr;
-    for (auto run = console::Unscanned(); !run.empty(); run = console::Unscanned()) {
-      const unsigned char* end = run.data() + run.size();
-      const unsigned char* wordEnd = MarkBytesUntil(wordBytes, run.data(), end, WordStops);
-      console::ConsumeScanned(static_cast<std::size_t>(wordEnd - run.data()));
-      if (wordEnd != end) {
-        stop = wordEnd;
-        break;
-      }
-    }
+    const unsigned char* stop = FollowWord(wordBytes);
     AddUpperCased(set, wordBytes);
-    if (stop)
-      TakeByteAt(stop);
-    else
-      current = EndOfInput;
+    TakeByteAt(stop);
   };
 
   auto ReadWord = [&](LetterSet& set) {
@@ -158,17 +161,9 @@ void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSe
     bool wordGoesOn = false;  // at the start the space that ended the word in set was read
     for (;;) {
       if (wordGoesOn) {
-        auto run = console::Unscanned();
-        if (run.empty()) {
-          current = EndOfInput;
-          break;
-        }
-        const unsigned char* end = run.data() + run.size();
-        const unsigned char* wordEnd = MarkBytesUntil(wordBytes, run.data(), end, WordStops);
-        console::ConsumeScanned(static_cast<std::size_t>(wordEnd - run.data()));
-        if (wordEnd == end) continue;
         wordGoesOn = false;
-        if (*wordEnd != Space) {
+        const unsigned char* wordEnd = FollowWord(wordBytes);
+        if (!wordEnd || *wordEnd != Space) {
           TakeByteAt(wordEnd);
           break;
         }

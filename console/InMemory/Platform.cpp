@@ -43,7 +43,7 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int&) {
   return count;
 }
 
-std::size_t ReadInto(unsigned char* buffer, std::size_t capacity, int& error) { return Read(buffer, capacity, error); }
+bool ReadsStraightIntoCallers() { return true; }
 
 bool Write(const unsigned char* bytes, std::size_t count, int&) {
   Output->append(reinterpret_cast<const char*>(bytes), count);

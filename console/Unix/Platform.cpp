@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -280,16 +279,10 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
 
 // A read from a pipe straight into fresh memory takes the memory's page
 // faults inside the kernel's copy, while the pipe is locked, and so holds up
-// its writer: a pipe is read into a block of the platform's own, which stays
-// in the caches, and copied from there, with the pipe free for its writer.
-// A file is read straight into the caller's memory, which saves the copy.
-std::size_t ReadInto(unsigned char* buffer, std::size_t capacity, int& error) {
-  if (!InputPipe) return Read(buffer, capacity, error);
-  static unsigned char block[1 << 18];
-  std::size_t count = Read(block, std::min(capacity, sizeof block), error);
-  if (count > 0) std::memcpy(buffer, block, count);
-  return count;
-}
+// its writer: a pipe is read into the console's buffer, which stays in the
+// caches, and copied from there, with the pipe free for its writer. A file
+// is read straight into the caller's memory, which saves the copy.
+bool ReadsStraightIntoCallers() { return !InputPipe; }
 
 bool Write(const unsigned char* bytes, std::size_t count, int& error) {
   if (!ConvertOutput) return WriteRaw(reinterpret_cast<const char*>(bytes), count, error);

@@ -179,7 +179,7 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
 
 // Pipes on Windows are read straight into the caller's memory too: their
 // reads are not known to hold up the writer as Linux's do.
-std::size_t ReadInto(unsigned char* buffer, std::size_t capacity, int& error) { return Read(buffer, capacity, error); }
+bool ReadsStraightIntoCallers() { return true; }
 
 bool Write(const unsigned char* bytes, std::size_t count, int& error) {
   while (count > 0) {

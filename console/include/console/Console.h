@@ -84,8 +84,8 @@ std::span<const unsigned char> Unscanned();
 // The next input, at most count bytes (and at most one block), put into
 // into and consumed: copied from what is buffered, or, where nothing is,
 // read from the system into into, as a large read is read straight into a
-// caller's memory (a file is; a Linux pipe is read through a block of the
-// platform's own, which is faster there). 0 at end of input. The bytes are
+// caller's memory (a file is; a Linux pipe is read into the console's buffer
+// and copied, which is faster there). 0 at end of input. The bytes are
 // not checked for byte 26: the caller scans them and hands back what it does
 // not take, from the first byte 26 at the latest.
 std::size_t ReadInto(unsigned char* into, std::size_t count);
