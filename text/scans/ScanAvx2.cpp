@@ -126,7 +126,21 @@ LetterSet Only(unsigned char stop) {
 }  // namespace
 
 // The search loops take 128 bytes a step while nothing is found, then find
-// the place within 32, and leave what is left to the plain loop.
+// the place within 32, and leave what is left to the plain loop: FindFirst
+// for the forward searches that look for bytes, written out for the others.
+
+// The first byte of [begin, end) that match (bit i for byte i of the 32 at
+// a place) finds, passing over 128 bytes a step while it finds none; the
+// last few bytes, fewer than 32, are left to tail.
+template <typename Match, typename Tail>
+AVX2 inline const unsigned char* FindFirst(const unsigned char* begin, const unsigned char* end, Match match,
+                                           Tail tail) {
+  while (end - begin >= 128 && (match(begin) | match(begin + 32) | match(begin + 64) | match(begin + 96)) == 0)
+    begin += 128;
+  for (; end - begin >= 32; begin += 32)
+    if (unsigned found = match(begin)) return begin + std::countr_zero(found);
+  return tail(begin);
+}
 
 AVX2 const unsigned char* avx2::FindEitherByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
                                                unsigned char b) {
@@ -137,11 +151,8 @@ AVX2 const unsigned char* avx2::FindEitherByte(const unsigned char* begin, const
     return static_cast<unsigned>(
         _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, allA), _mm256_cmpeq_epi8(bytes, allB))));
   };
-  while (end - begin >= 128 && (either(begin) | either(begin + 32) | either(begin + 64) | either(begin + 96)) == 0)
-    begin += 128;
-  for (; end - begin >= 32; begin += 32)
-    if (unsigned found = either(begin)) return begin + std::countr_zero(found);
-  return plain::FindEitherByte(begin, end, a, b);
+  return FindFirst(begin, end, either,
+                   [=](const unsigned char* rest) { return plain::FindEitherByte(rest, end, a, b); });
 }
 
 AVX2 const unsigned char* avx2::FindAnyByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
@@ -155,10 +166,7 @@ AVX2 const unsigned char* avx2::FindAnyByte(const unsigned char* begin, const un
         _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, allA), _mm256_cmpeq_epi8(bytes, allB)),
                         _mm256_cmpeq_epi8(bytes, allC))));
   };
-  while (end - begin >= 128 && (any(begin) | any(begin + 32) | any(begin + 64) | any(begin + 96)) == 0) begin += 128;
-  for (; end - begin >= 32; begin += 32)
-    if (unsigned found = any(begin)) return begin + std::countr_zero(found);
-  return plain::FindAnyByte(begin, end, a, b, c);
+  return FindFirst(begin, end, any, [=](const unsigned char* rest) { return plain::FindAnyByte(rest, end, a, b, c); });
 }
 
 AVX2 const unsigned char* avx2::SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
