@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Conversion.h"
 #include "Platform.h"
 #include "console/InputBlock.h"
 #include "text/Scan.h"
@@ -48,21 +49,39 @@ const char* ProgramName = "";
   Report(message, 1);
 }
 
+// Writes bytes through encoder, in pieces; at the end of the output, its
+// last bytes held back too.
+bool WriteEncoded(conversion::Encoder& encoder, const unsigned char* bytes, std::size_t count, bool atEnd,
+                  int& error) {
+  static unsigned char encoded[1 << 16];
+  const unsigned char* end = bytes + count;
+  while (bytes != end) {
+    std::size_t size = conversion::Encode(encoder, bytes, end, encoded, sizeof encoded);
+    if (!platform::Write(encoded, size, error)) return false;
+  }
+  return !atEnd || platform::Write(encoded, conversion::EncodeEnd(encoder, encoded), error);
+}
+
+bool WriteOut(const unsigned char* bytes, std::size_t count, bool atEnd, int& error) {
+  if (!conversion::EncodesOutput) return platform::Write(bytes, count, error);
+  return WriteEncoded(conversion::OutputEncoder, bytes, count, atEnd, error);
+}
+
 // Output written so far still goes out when the program ends on a failure;
 // a failure of that last write cannot be reported as well.
 void FlushBeforeFailure() {
   int error = 0;
-  if (OutputCount > 0) platform::Write(OutputBuffer, OutputCount, error);
+  WriteOut(OutputBuffer, OutputCount, true, error);
   OutputCount = 0;
 }
 
-void WriteOrFail(const unsigned char* bytes, std::size_t count) {
-  if (int error = 0; !platform::Write(bytes, count, error)) FailIo(error, "writing standard output");
+void WriteOrFail(const unsigned char* bytes, std::size_t count, bool atEnd = false) {
+  if (int error = 0; !WriteOut(bytes, count, atEnd, error)) FailIo(error, "writing standard output");
 }
 
-void Flush() {
-  if (OutputCount == 0) return;
-  WriteOrFail(OutputBuffer, OutputCount);
+void Flush(bool atEnd = false) {
+  if (OutputCount == 0 && !atEnd) return;
+  WriteOrFail(OutputBuffer, OutputCount, atEnd);
   OutputCount = 0;
 }
 
@@ -83,9 +102,9 @@ void FlushIfInteractive() {
   if (Interactive) Flush();
 }
 
-// Reads at most capacity bytes of standard input into buffer; 0 at end of
-// input. A failure ends the program.
-std::size_t ReadOrFail(unsigned char* buffer, std::size_t capacity) {
+// Reads at most capacity bytes of standard input into buffer as they come;
+// 0 at end of input. A failure ends the program.
+std::size_t ReadRawOrFail(unsigned char* buffer, std::size_t capacity) {
   int error = 0;
   std::size_t count = platform::Read(buffer, capacity, error);
   if (error != 0) {
@@ -93,6 +112,19 @@ std::size_t ReadOrFail(unsigned char* buffer, std::size_t capacity) {
     FailIo(error, "reading standard input");
   }
   return count;
+}
+
+// As ReadRawOrFail, in Windows-1251: decoded where the input is in another
+// character set, into a buffer of a whole block, until a read gives a
+// whole character.
+std::size_t ReadOrFail(unsigned char* buffer, std::size_t capacity) {
+  if (!conversion::DecodesInput) return ReadRawOrFail(buffer, capacity);
+  for (;;) {
+    std::span<unsigned char> room = conversion::RawRoom();
+    std::size_t count = ReadRawOrFail(room.data(), room.size());
+    if (std::size_t decoded = conversion::Decode(count, buffer, count == 0); decoded > 0 || count == 0)
+      return decoded;
+  }
 }
 
 // Reads the next bytes when all read so far are consumed; false at end of
@@ -127,8 +159,24 @@ void Start(const char* programName) {
   detail::Next = detail::CheckedEnd = ReadBytesEnd = nullptr;
   OutputCount = 0;
   InputEnded = false;
+  conversion::Reset();
   platform::Start();
   Interactive = platform::OutputIsInteractive();
+  bool typed = platform::InputIsTyped();
+  if (conversion::Charset terminal; (typed || Interactive) && platform::TerminalCharset(terminal)) {
+    if (typed) conversion::DecodeInput(terminal);
+    // The terminal takes its line ends as they are.
+    if (Interactive) conversion::EncodeOutput(terminal, false);
+  }
+}
+
+bool UseEncoding(const char* name) {
+  conversion::Charset charset;
+  if (!platform::FindCharset(name, charset)) return false;
+  if (!platform::InputIsTyped()) conversion::DecodeInput(charset);
+  if (!Interactive) conversion::EncodeOutput(charset, platform::LfLineEnds);
+  platform::StreamsConverted();
+  return true;
 }
 
 // The rest of the block is checked for byte 26 in one scan, so that the
@@ -174,7 +222,8 @@ std::span<const unsigned char> Unscanned() {
 std::size_t ReadInto(unsigned char* into, std::size_t count) {
   count = count < InputBlockSize ? count : InputBlockSize;
   if (count == 0) return 0;
-  if (detail::Next == ReadBytesEnd && platform::ReadsStraightIntoCallers()) {
+  // Decoded input needs the console's block, however little is asked for.
+  if (detail::Next == ReadBytesEnd && platform::ReadsStraightIntoCallers() && !conversion::DecodesInput) {
     if (InputEnded) return 0;
     std::size_t read = ReadOrFail(into, count);
     if (read == 0) InputEnded = true;
@@ -229,16 +278,20 @@ void EndLine() {
 }
 
 void Finish() {
-  Flush();
+  Flush(true);
   if (int error = 0; !platform::Finish(error)) FailIo(error, "writing standard output");
 }
 
 void WriteLocaleText(std::string_view text) {
   Flush();
-  if (int error = 0;
-      !platform::WriteLocaleText(reinterpret_cast<const unsigned char*>(text.data()), text.size(), error))
-    FailIo(error, "writing standard output");
-  FlushIfInteractive();
+  conversion::Charset charset;
+  platform::LocaleTextCharset(charset);
+  auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  int error = 0;
+  bool written = conversion::SetUpEncoder(conversion::LocaleTextEncoder, charset, platform::LfLineEnds)
+                     ? WriteEncoded(conversion::LocaleTextEncoder, bytes, text.size(), true, error)
+                     : platform::Write(bytes, text.size(), error);
+  if (!written) FailIo(error, "writing standard output");
 }
 
 void Fail(const char* message, int exitStatus) {

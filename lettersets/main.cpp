@@ -9,14 +9,12 @@ namespace {
 constexpr auto Russian = text::FromUtf8(
     u8"Читает два предложения, каждое до точки, и печатает символы, которые есть\r\n"
     u8"в первых словах обоих, и символы, которые есть в последнем слове только\r\n"
-    u8"одного из них; буквы сравниваются без учёта регистра. Затем ждёт ещё\r\n"
-    u8"одного нажатия Enter.\r\n");
+    u8"одного из них (буквы без учёта регистра). Затем ждёт ещё нажатия Enter.\r\n");
 
 constexpr auto English = text::FromUtf8(
-    u8"Reads two sentences, each ended by a full stop, and lists the characters\r\n"
-    u8"that occur in the first words of both and those that occur in the last\r\n"
-    u8"word of only one of them, letters compared without regard to case. Then\r\n"
-    u8"waits for one more Enter.\r\n");
+    u8"Reads two sentences, each ended by a full stop, and lists the characters in\r\n"
+    u8"the first words of both and those in the last word of only one of them,\r\n"
+    u8"letters compared without regard to case. Then waits for one more Enter.\r\n");
 
 }  // namespace
 

@@ -28,9 +28,9 @@ TEST(CommandLineTest, UsageTextHasLineFeedsOnlyAndSaysWhatTheProgramDoes) {
   std::string help = Answer({"sample", "--help"});
   EXPECT_EQ(help.find('\r'), std::string::npos);
 #ifdef _WIN32
-  EXPECT_NE(help.find("Usage: sample [/? | -h | --help | --version]\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("Usage: sample [--encoding=NAME] [/? | -h | --help | --version]\n"), std::string::npos) << help;
 #else
-  EXPECT_NE(help.find("Usage: sample [-h | --help | --version]\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("Usage: sample [--encoding=NAME] [-h | --help | --version]\n"), std::string::npos) << help;
 #endif
   EXPECT_NE(help.find("Russian line.\n"), std::string::npos);
   EXPECT_NE(help.find("English line.\n"), std::string::npos);

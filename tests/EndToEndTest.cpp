@@ -167,7 +167,7 @@ std::string Utf8ToLines(std::string text) {
   return text;
 }
 #define LINE_END "\r\n"
-#define FORMS "[/? | -h | --help | --version]"
+#define FORMS "[--encoding=NAME] [/? | -h | --help | --version]"
 #else
 const std::vector<std::pair<std::string, std::string>> Utf8Locale = {{"LC_ALL", "C.UTF-8"}};
 // Under an emulator whose C library has no iconv modules there is no
@@ -179,7 +179,7 @@ std::string Utf8ToLines(const std::string& text) {
   return text;
 }
 #define LINE_END "\n"
-#define FORMS "[-h | --help | --version]"
+#define FORMS "[--encoding=NAME] [-h | --help | --version]"
 #endif
 
 TEST_P(CommandLine, IsAnsweredWithoutARun) {
@@ -246,13 +246,14 @@ TEST(CommandLineHelp, SaysWhatTheProgramDoesInBothLanguages) {
 #ifdef _WIN32
   const char* platformPart = "code page 1251 (chcp)";
 #else
-  const char* platformPart = "iconv -f UTF-8 -t CP1251";
+  const char* platformPart = "KOI8-R";
 #endif
   for (const std::string& program : {LetterSets, FirstLast}) {
     std::string help =
         Shown(RunProgram({.program = program, .arguments = {"--help"}, .environment = Utf8Locale}).output);
     for (const char* part : {"нажатия Enter.", "Каналы и файлы несут", "Код выхода: 0", "Usage: ",
-                             "waits for one more Enter", "Pipes and files carry", "Exit status: 0", platformPart})
+                             "waits for one more Enter", "Pipes and files carry", "Exit status: 0", "--encoding=UTF-8 < text.txt",
+                             platformPart})
       EXPECT_NE(help.find(part), std::string::npos) << part << " missing from\n" << help;
 #ifdef _WIN32
     EXPECT_EQ(help.find("iconv"), std::string::npos) << "Windows has no iconv";

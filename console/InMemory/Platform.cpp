@@ -45,15 +45,33 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int&) {
 
 bool ReadsStraightIntoCallers() { return true; }
 
-bool Write(const unsigned char* bytes, std::size_t count, int&) {
-  Output->append(reinterpret_cast<const char*>(bytes), count);
-  return true;
-}
+bool InputIsTyped() { return false; }
+
+bool TerminalCharset(conversion::Charset&) { return false; }
 
 // As on POSIX systems, with LF line ends; the bytes stay Windows-1251, so
 // that a test can count characters by bytes.
-bool WriteLocaleText(const unsigned char* bytes, std::size_t count, int&) {
-  ForEachWithLfLineEnds(bytes, count, [](unsigned char c) { Output->push_back(static_cast<char>(c)); });
+void LocaleTextCharset(conversion::Charset& charset) { charset.kind = conversion::CharsetKind::Windows1251; }
+
+const bool LfLineEnds = true;
+
+// UTF-8, which needs no converter of the system's.
+bool FindCharset(const char* name, conversion::Charset& charset) {
+  if (std::string_view(name) != "UTF-8") return false;
+  charset.kind = conversion::CharsetKind::Utf8;
+  return true;
+}
+
+void StreamsConverted() {}
+
+std::size_t DecodeMultiByte(void*, const unsigned char*&, const unsigned char*, char32_t*, std::size_t, bool) {
+  return 0;
+}
+
+std::size_t EncodeMultiByte(void*, char32_t, unsigned char*, std::size_t) { return 0; }
+
+bool Write(const unsigned char* bytes, std::size_t count, int&) {
+  Output->append(reinterpret_cast<const char*>(bytes), count);
   return true;
 }
 

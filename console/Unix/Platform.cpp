@@ -1,7 +1,6 @@
-// The console on POSIX systems. A terminal has no code page to switch, so
-// where standard input or output is a terminal, text is converted at that edge
-// between Windows-1251 and the character set of the user's locale. Pipes and
-// files carry the program's Windows-1251 bytes untouched.
+// The console on POSIX systems. A terminal speaks the character set of the
+// user's locale; pipes and files carry the program's Windows-1251 bytes
+// untouched unless --encoding names another set. iconv finds each set.
 #include "../Platform.h"
 
 #include <fcntl.h>
@@ -24,32 +23,14 @@
 #include <string>
 
 #include "../PosixConventions.h"
-#include "text/Characters.h"
-#include "text/Cp1251.h"
 
 namespace console::platform {
 
 namespace {
 
-using text::CarriageReturn;
-
 bool OutputTerminal = false;
 bool InputTerminal = false;
 bool InputPipe = false;
-bool ConvertInput = false;
-bool ConvertOutput = false;
-
-// The terminal's bytes for each Windows-1251 byte.
-std::string TerminalBytes[256];
-iconv_t Decoder = reinterpret_cast<iconv_t>(-1);
-
-// Terminal bytes read but not yet decoded: an incomplete character.
-constexpr std::size_t RawCapacity = 1 << 12;
-char RawInput[RawCapacity];
-std::size_t RawCount = 0;
-// A terminal read has given nothing: its input has ended, even where an
-// incomplete character was still pending and came out as "?".
-bool TerminalEnded = false;
 
 // Waits until fd is ready, for a stream that was handed over non-blocking.
 bool WaitFor(int fd, short events, int& error) {
@@ -95,6 +76,7 @@ bool WriteRaw(const char* bytes, std::size_t count, int& error) {
   return true;
 }
 
+// Character set names as iconv takes them: case and "-" or "_" aside.
 bool SameCharset(const char* a, const char* b) {
   auto folded = [](const char* name) {
     std::string out;
@@ -105,101 +87,69 @@ bool SameCharset(const char* a, const char* b) {
   return folded(a) == folded(b);
 }
 
-// Converts one whole text with a fresh conversion; false if any of it fails.
-bool ConvertWhole(iconv_t converter, const char* in, std::size_t inSize, std::string& out) {
-  char buffer[64];
+const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
+
+// Converts one whole text with a fresh conversion; the size of what it
+// gives in out (of room bytes), or 0 if any of it fails.
+std::size_t ConvertWhole(iconv_t converter, const char* in, std::size_t inSize, char* out, std::size_t room) {
   char* inPointer = const_cast<char*>(in);
-  char* outPointer = buffer;
-  std::size_t outLeft = sizeof buffer;
+  char* outPointer = out;
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(converter, &inPointer, &inSize, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) return false;
-  if (iconv(converter, nullptr, nullptr, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) return false;
-  out.assign(buffer, static_cast<std::size_t>(outPointer - buffer));
-  return true;
+  if (iconv(converter, &inPointer, &inSize, &outPointer, &room) == static_cast<std::size_t>(-1)) return 0;
+  if (iconv(converter, nullptr, nullptr, &outPointer, &room) == static_cast<std::size_t>(-1)) return 0;
+  return static_cast<std::size_t>(outPointer - out);
 }
 
-// Builds the tables between Windows-1251 and the locale's character set;
-// false where the locale's is Windows-1251 itself, or no conversion is to be
-// had (then the raw bytes are the best left).
-bool SetUpConversion() {
+char32_t FromUtf32(const char* bytes) {
+  char32_t code = 0;
+  for (int k = 3; k >= 0; --k) code = (code << 8) | static_cast<unsigned char>(bytes[k]);
+  return code;
+}
+
+// The locale's character set, the C locale's ASCII counting as UTF-8: it
+// would turn all Cyrillic into "?", and terminals today speak UTF-8.
+const char* LocaleCharsetName() {
   std::setlocale(LC_CTYPE, "");
-  const char* charset = nl_langinfo(CODESET);
-  // The C locale's ASCII would turn all Cyrillic into "?"; terminals today speak UTF-8.
-  if (!charset || !*charset || SameCharset(charset, "ANSI_X3.4-1968") || SameCharset(charset, "ASCII"))
-    charset = "UTF-8";
-  if (SameCharset(charset, "CP1251") || SameCharset(charset, "WINDOWS-1251")) return false;
+  const char* name = nl_langinfo(CODESET);
+  if (!name || !*name || SameCharset(name, "ANSI_X3.4-1968") || SameCharset(name, "ASCII")) return "UTF-8";
+  return name;
+}
 
-  iconv_t toTerminal = iconv_open(charset, "UTF-32LE");
-  Decoder = iconv_open("UTF-32LE", charset);
-  if (toTerminal == reinterpret_cast<iconv_t>(-1) || Decoder == reinterpret_cast<iconv_t>(-1)) return false;
-  for (int byte = 0; byte < 256; ++byte) {
-    char32_t codePoint = byte < 0x80 ? static_cast<char32_t>(byte) : text::UpperHalfCodePoints[byte - 0x80];
-    char unicode[4];
-    for (int k = 0; k < 4; ++k) unicode[k] = static_cast<char>(codePoint >> (8 * k));
-    if (codePoint == 0 && byte != 0)
-      TerminalBytes[byte].assign(1, '?');
-    else if (!ConvertWhole(toTerminal, unicode, sizeof unicode, TerminalBytes[byte]))
-      TerminalBytes[byte].assign(1, '?');
+// A set that iconv converts: single-byte where each byte alone is one
+// character or none, its chart read off byte by byte; multi-byte where some
+// byte alone is only the start of one.
+bool FindIconvCharset(const char* name, conversion::Charset& charset) {
+  iconv_t decoder = iconv_open("UTF-32LE", name);
+  if (decoder == NoConverter) return false;
+  iconv_t encoder = iconv_open(name, "UTF-32LE");
+  if (encoder == NoConverter) {
+    iconv_close(decoder);
+    return false;
   }
-  iconv_close(toTerminal);
+  charset.kind = conversion::CharsetKind::SingleByte;
+  for (int byte = 0; byte < 256 && charset.kind == conversion::CharsetKind::SingleByte; ++byte) {
+    char in = static_cast<char>(byte);
+    char* inPointer = &in;
+    std::size_t inLeft = 1;
+    char out[16];
+    char* outPointer = out;
+    std::size_t outLeft = sizeof out;
+    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+    std::size_t result = iconv(decoder, &inPointer, &inLeft, &outPointer, &outLeft);
+    if (result == static_cast<std::size_t>(-1) && errno == EINVAL)
+      charset.kind = conversion::CharsetKind::MultiByte;
+    else
+      charset.codePoints[byte] = outPointer - out == 4 ? FromUtf32(out) : conversion::NoCodePoint;
+  }
+  iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+  if (charset.kind == conversion::CharsetKind::SingleByte) {
+    iconv_close(decoder);
+    iconv_close(encoder);
+  } else {
+    charset.decoder = decoder;
+    charset.encoder = encoder;
+  }
   return true;
-}
-
-// Whether text is converted for the locale, the tables set up on first use.
-bool LocaleConverts() {
-  static const bool converts = SetUpConversion();
-  return converts;
-}
-
-unsigned char ToWindows1251(char32_t codePoint) {
-  int byte = text::Cp1251ByteOf(codePoint);
-  return byte < 0 ? '?' : static_cast<unsigned char>(byte);
-}
-
-// Decodes RawInput into buffer, a terminal line end LF becoming CR LF as a
-// Windows console delivers it. An undecodable byte becomes "?"; an incomplete
-// character at the end stays in RawInput for the next read, unless atEnd.
-std::size_t DecodeRaw(unsigned char* buffer, bool atEnd) {
-  std::size_t produced = 0;
-  char* in = RawInput;
-  std::size_t inLeft = RawCount;
-  while (inLeft > 0) {
-    char32_t decoded[256];
-    char* out = reinterpret_cast<char*>(decoded);
-    std::size_t outLeft = sizeof decoded;
-    std::size_t result = iconv(Decoder, &in, &inLeft, &out, &outLeft);
-    int error = result == static_cast<std::size_t>(-1) ? errno : 0;
-    std::size_t count = static_cast<std::size_t>(out - reinterpret_cast<char*>(decoded)) / 4;
-    for (std::size_t i = 0; i < count; ++i) {
-      char32_t codePoint;
-      std::memcpy(&codePoint, &decoded[i], 4);
-      if (codePoint == U'\n') buffer[produced++] = CarriageReturn;
-      buffer[produced++] = ToWindows1251(codePoint);
-    }
-    if (error == EILSEQ || (error == EINVAL && atEnd)) {
-      buffer[produced++] = '?';
-      ++in;
-      --inLeft;
-      iconv(Decoder, nullptr, nullptr, nullptr, nullptr);
-    } else if (error == EINVAL) {
-      break;
-    }
-  }
-  std::memmove(RawInput, in, inLeft);
-  RawCount = inLeft;
-  return produced;
-}
-
-// Reads raw bytes, each LF becoming CR LF: a terminal whose bytes are already
-// Windows-1251 still ends its lines with LF alone.
-std::size_t ReadWithCrLf(unsigned char* buffer, std::size_t capacity, int& error) {
-  std::size_t count = ReadRaw(RawInput, std::min(RawCapacity, capacity / 2), error);
-  std::size_t produced = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (RawInput[i] == '\n') buffer[produced++] = CarriageReturn;
-    buffer[produced++] = static_cast<unsigned char>(RawInput[i]);
-  }
-  return produced;
 }
 
 }  // namespace
@@ -211,10 +161,6 @@ void Start() {
   std::signal(SIGXFSZ, SIG_IGN);
   InputTerminal = ::isatty(STDIN_FILENO) == 1;
   OutputTerminal = ::isatty(STDOUT_FILENO) == 1;
-  if (InputTerminal || OutputTerminal) {
-    ConvertInput = InputTerminal && LocaleConverts();
-    ConvertOutput = OutputTerminal && LocaleConverts();
-  }
   struct stat input {};
   InputPipe = ::fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode);
 #ifdef F_SETPIPE_SZ
@@ -237,16 +183,59 @@ bool Finish(int& error) {
 
 bool OutputIsInteractive() { return OutputTerminal; }
 
-bool WriteLocaleText(const unsigned char* bytes, std::size_t count, int& error) {
-  bool converts = LocaleConverts();
-  std::string text;
-  ForEachWithLfLineEnds(bytes, count, [&](unsigned char c) {
-    if (converts)
-      text += TerminalBytes[c];
-    else
-      text += static_cast<char>(c);
-  });
-  return WriteRaw(text.data(), text.size(), error);
+bool InputIsTyped() { return InputTerminal; }
+
+bool FindCharset(const char* name, conversion::Charset& charset) {
+  if (SameCharset(name, "locale")) name = LocaleCharsetName();
+  if (SameCharset(name, "UTF-8")) {
+    charset.kind = conversion::CharsetKind::Utf8;
+    return true;
+  }
+  if (SameCharset(name, "CP1251") || SameCharset(name, "WINDOWS-1251")) {
+    charset.kind = conversion::CharsetKind::Windows1251;
+    return true;
+  }
+  return FindIconvCharset(name, charset);
+}
+
+// A terminal has no code page to switch: its text is converted at the edge
+// between Windows-1251 and the locale's character set. Where iconv has no
+// converter for that, the raw bytes are the best left.
+bool TerminalCharset(conversion::Charset& charset) {
+  if (!FindCharset(LocaleCharsetName(), charset)) charset.kind = conversion::CharsetKind::Windows1251;
+  return true;
+}
+
+void LocaleTextCharset(conversion::Charset& charset) { TerminalCharset(charset); }
+
+const bool LfLineEnds = true;
+
+void StreamsConverted() {}
+
+std::size_t DecodeMultiByte(void* decoder, const unsigned char*& in, const unsigned char* end, char32_t* codes,
+                            std::size_t room, bool atEnd) {
+  auto converter = static_cast<iconv_t>(decoder);
+  char* inPointer = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
+  std::size_t inLeft = static_cast<std::size_t>(end - in);
+  char* outPointer = reinterpret_cast<char*>(codes);
+  std::size_t outLeft = (room - 1) * 4;  // one left for a malformed sequence's U+FFFD
+  std::size_t result = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
+  int failure = result == static_cast<std::size_t>(-1) ? errno : 0;
+  std::size_t count = static_cast<std::size_t>(outPointer - reinterpret_cast<char*>(codes)) / 4;
+  for (std::size_t i = 0; i < count; ++i) codes[i] = FromUtf32(reinterpret_cast<const char*>(&codes[i]));
+  if (failure == EILSEQ || (failure == EINVAL && atEnd && inLeft > 0)) {
+    codes[count++] = 0xFFFD;
+    ++inPointer;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  }
+  in = reinterpret_cast<const unsigned char*>(inPointer);
+  return count;
+}
+
+std::size_t EncodeMultiByte(void* encoder, char32_t code, unsigned char* bytes, std::size_t room) {
+  char unicode[4];
+  for (int k = 0; k < 4; ++k) unicode[k] = static_cast<char>(code >> (8 * k));
+  return ConvertWhole(static_cast<iconv_t>(encoder), unicode, sizeof unicode, reinterpret_cast<char*>(bytes), room);
 }
 
 void DescribeError(int error, char* text, std::size_t size) { DescribeWithStrerror(error, text, size); }
@@ -262,19 +251,7 @@ void ExitReporting(const char* programName, const char* message, int exitStatus)
 }
 
 std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
-  if (!InputTerminal) return ReadRaw(buffer, capacity, error);
-  if (!ConvertInput) return ReadWithCrLf(buffer, capacity, error);
-  // Each raw byte gives at most two bytes (LF gives CR LF).
-  std::size_t room = std::min(RawCapacity, capacity / 2);
-  while (!TerminalEnded) {
-    std::size_t count = ReadRaw(RawInput + RawCount, room - RawCount, error);
-    if (error != 0) return 0;
-    RawCount += count;
-    TerminalEnded = count == 0;
-    std::size_t produced = DecodeRaw(buffer, TerminalEnded);
-    if (produced > 0) return produced;
-  }
-  return 0;
+  return ReadRaw(buffer, capacity, error);
 }
 
 // A read from a pipe straight into fresh memory takes the memory's page
@@ -285,19 +262,7 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
 bool ReadsStraightIntoCallers() { return !InputPipe; }
 
 bool Write(const unsigned char* bytes, std::size_t count, int& error) {
-  if (!ConvertOutput) return WriteRaw(reinterpret_cast<const char*>(bytes), count, error);
-  char converted[1 << 14];
-  std::size_t length = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string& character = TerminalBytes[bytes[i]];
-    if (character.size() > sizeof converted - length) {
-      if (!WriteRaw(converted, length, error)) return false;
-      length = 0;
-    }
-    std::memcpy(converted + length, character.data(), character.size());
-    length += character.size();
-  }
-  return WriteRaw(converted, length, error);
+  return WriteRaw(reinterpret_cast<const char*>(bytes), count, error);
 }
 
 }  // namespace console::platform

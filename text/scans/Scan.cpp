@@ -66,4 +66,11 @@ const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned char* be
   return plain::MarkBytesAfterLast(seen, begin, end, stop);
 }
 
+void DecodeCyrillicUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
+#ifdef TEXT_AVX2_FORMS
+  if (forms::Avx2) return avx2::DecodeCyrillicUtf8(in, end, out);
+#endif
+  plain::DecodeCyrillicUtf8(in, end, out);
+}
+
 }  // namespace text

@@ -5,6 +5,9 @@
 // forms::Avx2 to false to try the plain forms on a processor that has AVX2.
 #pragma once
 
+#include "text/Characters.h"
+#include "text/Cp1251.h"
+#include "text/Decode.h"
 #include "text/Scan.h"
 
 // Where the compiler can target AVX2 for single functions.
@@ -61,6 +64,28 @@ inline const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned c
   return end;
 }
 
+// One character of DecodeCyrillicUtf8's kind at in (in != end): decoded,
+// and true; false for any other.
+inline bool DecodeOneCyrillicUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
+  unsigned char lead = *in;
+  if (lead < 0x80 && lead != LineFeed) {
+    *out++ = lead;
+    ++in;
+    return true;
+  }
+  if ((lead & 0xFE) == 0xD0 && end - in >= 2 && (in[1] & 0xC0) == 0x80) {
+    *out++ = CyrillicBlockBytes.of[((lead & 1) << 6) | (in[1] & 0x3F)];
+    in += 2;
+    return true;
+  }
+  return false;
+}
+
+inline void DecodeCyrillicUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
+  while (in != end && DecodeOneCyrillicUtf8(in, end, out)) {
+  }
+}
+
 }  // namespace plain
 
 #ifdef TEXT_AVX2_FORMS
@@ -79,6 +104,10 @@ const unsigned char* MarkBytesUntil(LetterSet& seen, const unsigned char* begin,
                                     const LetterSet& stops);
 const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
                                         unsigned char stop);
+// Takes 32 bytes at a step where they hold only such characters and the
+// Cyrillic ones among them are letters (А to я, Ё, ё); any other block is
+// taken a character at a time.
+void DecodeCyrillicUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out);
 }  // namespace avx2
 #endif
 

@@ -18,13 +18,16 @@ struct ProgramDescription {
   std::string_view english;
 };
 
-// With no arguments, or "--" alone, false: the run goes on. --help (or -h,
-// and /? on Windows) writes the usage text, --version the program's name,
-// package, version, copyright and licence, and each gives true: the program
-// then ends with status 0. Any other argument, or one more after these, is
-// named on standard error and ends the program with status 2. Call after
-// console::Start. Public for its tests, which run it on the in-memory
-// console without a program's frame.
+// With no arguments, or "--" last, false: the run goes on. --encoding=NAME
+// (or --encoding NAME) makes pipes and files carry the character set NAME
+// for the run (console::UseEncoding), an unknown NAME, or none, ending the
+// program with status 2 before anything is read. --help (or -h, and /? on
+// Windows) writes the usage text, --version the program's name, package,
+// version, copyright and licence, and each gives true, whatever --encoding
+// says: the program then ends with status 0. Any other argument, or a
+// second --help or --version, is named on standard error and ends the
+// program with status 2. Call after console::Start. Public for its tests,
+// which run it on the in-memory console without a program's frame.
 bool Answered(int argc, char** argv, const char* programName, const ProgramDescription& description);
 
 // The whole of a program's main: starts the console, answers the command

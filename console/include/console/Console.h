@@ -22,6 +22,17 @@ namespace console {
 // written. Call before any other operation.
 void Start(const char* programName);
 
+// Makes standard input and output, where they are not a terminal or a
+// console, carry text in the character set called name (as --encoding
+// gives it) in place of Windows-1251: what is read is decoded, each
+// character that Windows-1251 lacks and each malformed sequence becoming
+// "?", an LF not after a CR becoming CR LF, a UTF-8 byte-order mark at the
+// very start dropped; what is written is encoded, 0x98 as "?", CR LF as LF
+// where the system's text files have LF line ends. False, with nothing
+// changed, where there is no such set or no converter for it here. Call
+// after Start and before the first read or write.
+bool UseEncoding(const char* name);
+
 // Writes out what is still buffered and leaves the console as it was found,
 // at the end of a run.
 void Finish();

@@ -31,6 +31,21 @@ constexpr int Cp1251ByteOf(char32_t code) {
   return -1;
 }
 
+// The Windows-1251 byte of each code point of the Cyrillic block, U+0400 to
+// U+047F, where most of a Russian text's letters lie, or "?" where the code
+// page lacks it: a lookup for decoders, made from the table above when the
+// program is compiled.
+inline constexpr auto CyrillicBlockBytes = [] {
+  struct Bytes {
+    unsigned char of[128];
+  } bytes{};
+  for (char32_t code = 0x400; code < 0x480; ++code) {
+    int byte = Cp1251ByteOf(code);
+    bytes.of[code - 0x400] = static_cast<unsigned char>(byte < 0 ? '?' : byte);
+  }
+  return bytes;
+}();
+
 // A Windows-1251 text of at most Capacity bytes.
 template <std::size_t Capacity>
 struct Cp1251Text {
