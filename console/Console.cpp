@@ -114,17 +114,22 @@ std::size_t ReadRawOrFail(unsigned char* buffer, std::size_t capacity) {
   return count;
 }
 
+// A read of standard input has given nothing: it has ended, though what was
+// pending from the read before still gave a "?". A terminal would wait again.
+bool RawInputEnded = false;
+
 // As ReadRawOrFail, in Windows-1251: decoded where the input is in another
 // character set, into a buffer of a whole block, until a read gives a
 // whole character.
 std::size_t ReadOrFail(unsigned char* buffer, std::size_t capacity) {
   if (!conversion::DecodesInput) return ReadRawOrFail(buffer, capacity);
-  for (;;) {
+  while (!RawInputEnded) {
     std::span<unsigned char> room = conversion::RawRoom();
     std::size_t count = ReadRawOrFail(room.data(), room.size());
-    if (std::size_t decoded = conversion::Decode(count, buffer, count == 0); decoded > 0 || count == 0)
-      return decoded;
+    RawInputEnded = count == 0;
+    if (std::size_t decoded = conversion::Decode(count, buffer, RawInputEnded); decoded > 0) return decoded;
   }
+  return 0;
 }
 
 // Reads the next bytes when all read so far are consumed; false at end of
@@ -158,7 +163,7 @@ void Start(const char* programName) {
   // in-memory console starts again for each run of a test.
   detail::Next = detail::CheckedEnd = ReadBytesEnd = nullptr;
   OutputCount = 0;
-  InputEnded = false;
+  InputEnded = RawInputEnded = false;
   conversion::Reset();
   platform::Start();
   Interactive = platform::OutputIsInteractive();

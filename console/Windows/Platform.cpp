@@ -1,6 +1,7 @@
 // The console on Windows: the console itself is switched to code page 1251,
-// so bytes pass through unconverted; reads and writes go straight to the
-// standard handles. The console is left as it was found: what the program
+// so its bytes pass through unconverted, as do those of pipes and files
+// unless --encoding names another code page; reads and writes go straight
+// to the standard handles. The console is left as it was found: what the program
 // changed of its code pages and modes is put back on every way out.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
@@ -10,10 +11,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 namespace console::platform {
 
@@ -207,7 +212,101 @@ bool Write(const unsigned char* bytes, std::size_t count, int& error) {
   return true;
 }
 
-bool WriteLocaleText(const unsigned char* bytes, std::size_t count, int& error) { return Write(bytes, count, error); }
+bool InputIsTyped() { return InputConsole; }
+
+// The console itself is switched to code page 1251: nothing is converted.
+bool TerminalCharset(conversion::Charset&) { return false; }
+
+void LocaleTextCharset(conversion::Charset& charset) { charset.kind = conversion::CharsetKind::Windows1251; }
+
+const bool LfLineEnds = false;
+
+// "UTF-8" (as iconv takes it, case and "-" or "_" aside), or a code page's
+// number, alone or after "CP". UTF-8 is decoded by the program itself; a
+// single-byte page goes through a chart that the system's conversion gives
+// byte by byte, and a double-byte page (932, 936, 949, 950, ...) through
+// the system's conversion a character at a time. Pages whose characters
+// run longer, or depend on what came before (54936, 50220, ...), are not
+// taken.
+bool FindCharset(const char* name, conversion::Charset& charset) {
+  std::string folded;
+  for (const char* c = name; *c; ++c)
+    if (*c != '-' && *c != '_') folded += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  std::string_view number = folded;
+  if (number.starts_with("CP")) number.remove_prefix(2);
+  UINT codePage = 0;
+  if (folded == "UTF8") {
+    codePage = CP_UTF8;
+  } else {
+    if (number.empty() || number.size() > 5) return false;
+    for (char digit : number) {
+      if (digit < '0' || digit > '9') return false;
+      codePage = codePage * 10 + static_cast<UINT>(digit - '0');
+    }
+  }
+  if (codePage == CP_UTF8) {
+    charset.kind = conversion::CharsetKind::Utf8;
+    return true;
+  }
+  if (codePage == Windows1251) {
+    charset.kind = conversion::CharsetKind::Windows1251;
+    return true;
+  }
+  CPINFO info{};
+  if (!IsValidCodePage(codePage) || !GetCPInfo(codePage, &info)) return false;
+  if (info.MaxCharSize == 2 && info.LeadByte[0] != 0) {
+    charset.kind = conversion::CharsetKind::MultiByte;
+    charset.decoder = charset.encoder = reinterpret_cast<void*>(static_cast<std::uintptr_t>(codePage));
+    return true;
+  }
+  if (info.MaxCharSize != 1) return false;
+  charset.kind = conversion::CharsetKind::SingleByte;
+  for (int byte = 0; byte < 256; ++byte) {
+    char single = static_cast<char>(byte);
+    wchar_t wide[2];
+    int count = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &single, 1, wide, 2);
+    charset.codePoints[byte] = count == 1 ? static_cast<char32_t>(wide[0]) : conversion::NoCodePoint;
+  }
+  return true;
+}
+
+// What is written to a pipe is no longer Windows-1251, so a reader on the
+// console has no use for code page 1251 after the program: it is put back.
+void StreamsConverted() {
+  RestoreOutputCodePage = FoundOutputCodePage != 0 && FoundOutputCodePage != Windows1251;
+}
+
+// A double-byte code page's characters are one byte, or a lead byte and one
+// more.
+std::size_t DecodeMultiByte(void* decoder, const unsigned char*& in, const unsigned char* end, char32_t* codes,
+                            std::size_t room, bool atEnd) {
+  auto codePage = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(decoder));
+  std::size_t count = 0;
+  while (in != end && count < room) {
+    std::size_t size = IsDBCSLeadByteEx(codePage, *in) ? 2 : 1;
+    if (static_cast<std::size_t>(end - in) < size) {
+      if (!atEnd) break;
+      codes[count++] = 0xFFFD;
+      in = end;
+      break;
+    }
+    wchar_t wide[2];
+    int decoded = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(in),
+                                      static_cast<int>(size), wide, 2);
+    codes[count++] = decoded == 1 ? static_cast<char32_t>(wide[0]) : 0xFFFD;
+    in += decoded == 1 ? size : 1;
+  }
+  return count;
+}
+
+std::size_t EncodeMultiByte(void* encoder, char32_t code, unsigned char* bytes, std::size_t room) {
+  auto codePage = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(encoder));
+  wchar_t wide = static_cast<wchar_t>(code);
+  BOOL lacking = FALSE;
+  int size = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &wide, 1, reinterpret_cast<char*>(bytes),
+                                 static_cast<int>(room), nullptr, &lacking);
+  return size > 0 && !lacking ? static_cast<std::size_t>(size) : 0;
+}
 
 void DescribeError(int error, char* text, std::size_t size) {
   // Taken in UTF-16 and written in code page 1251, which the console now shows,
