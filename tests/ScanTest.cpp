@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ScanForms.h"
+#include "text/Cp1251.h"
+#include "text/Decode.h"
 #include "text/Scan.h"
 
 namespace {
@@ -219,6 +221,69 @@ TEST_P(Scans, MarkingFindsEachNewByteOfALongRun) {
   seen = {};
   EXPECT_EQ(text::MarkBytesAfterLast(seen, run.data(), run.data() + run.size(), ' '), run.data());
   EXPECT_EQ(seen, all);
+}
+
+// The plain loop of DecodeCyrillicUtf8, restated: ASCII but LF as it is, a
+// lead byte 0xD0 or 0xD1 with a trail byte as the Cyrillic block's byte.
+void PlainDecodeCyrillic(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
+  while (in != end) {
+    if (*in < 0x80 && *in != '\n') {
+      *out++ = *in++;
+    } else if ((*in == 0xD0 || *in == 0xD1) && end - in >= 2 && in[1] >= 0x80 && in[1] < 0xC0) {
+      *out++ = text::CyrillicBlockBytes.of[(*in - 0xD0) * 64 + (in[1] - 0x80)];
+      in += 2;
+    } else {
+      return;
+    }
+  }
+}
+
+// UTF-8 made of pieces that the fast case takes (ASCII, the letters, Ё and
+// ё, the block's other characters), mostly, and of pieces it stops at (LF,
+// characters outside the block, a lead byte without its trail byte, a trail
+// byte alone), rarely, commonly or never; a cut at any length splits a
+// two-byte letter at times.
+std::vector<unsigned char> RandomUtf8(std::mt19937& random, std::size_t length, int stopPercent) {
+  static const std::vector<std::vector<unsigned char>> Taken = {
+      {'a'}, {' '}, {'.'}, {'\r'}, {0x1A}, {0x7F}, {0xD0, 0x90}, {0xD0, 0xBF}, {0xD1, 0x80}, {0xD1, 0x8F},
+      {0xD0, 0x81}, {0xD1, 0x91}, {0xD0, 0x80}, {0xD0, 0x8F}, {0xD1, 0x90}, {0xD1, 0x92}, {0xD1, 0xBF}, {0xD0, 0xB5}};
+  static const std::vector<std::vector<unsigned char>> Stops = {
+      {'\n'}, {0xE2, 0x80, 0x94}, {0xD0}, {0xD0, 'a'}, {0x80}, {0xBF}, {0xC3, 0xA9}, {0xD2, 0x90}, {0xCF, 0x80},
+      {0xF0, 0x9F, 0x98, 0x80}};
+  std::vector<unsigned char> run;
+  while (run.size() < length) {
+    const auto& pieces = static_cast<int>(random() % 100) < stopPercent ? Stops : Taken;
+    const auto& piece = pieces[random() % pieces.size()];
+    run.insert(run.end(), piece.begin(), piece.end());
+  }
+  run.resize(length);
+  return run;
+}
+
+TEST_P(Scans, DecodingCyrillicUtf8IsItsPlainLoopAtEveryLengthAndAlignment) {
+  std::mt19937 random(20866);
+  for (int stopPercent : {0, 1, 10, 50}) {
+    for (std::size_t length = 0; length <= 200; ++length) {
+      for (std::size_t offset = 0; offset < 64; offset += 3) {
+        std::vector<unsigned char> buffer = RandomUtf8(random, 64 + length, stopPercent);
+        const unsigned char* begin = buffer.data() + offset;
+        const unsigned char* end = begin + length;
+        SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", " << stopPercent
+                                        << "% stops");
+        // Room for exactly as many bytes as the run, as the contract allows.
+        std::vector<unsigned char> decoded(std::max<std::size_t>(length, 1)), expected(decoded.size());
+        const unsigned char* in = begin;
+        unsigned char* out = decoded.data();
+        text::DecodeCyrillicUtf8(in, end, out);
+        const unsigned char* plainIn = begin;
+        unsigned char* plainOut = expected.data();
+        PlainDecodeCyrillic(plainIn, end, plainOut);
+        ASSERT_EQ(in - begin, plainIn - begin);
+        ASSERT_EQ(out - decoded.data(), plainOut - expected.data());
+        ASSERT_TRUE(std::equal(decoded.data(), out, expected.data()));
+      }
+    }
+  }
 }
 
 }  // namespace

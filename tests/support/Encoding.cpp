@@ -87,3 +87,90 @@ std::string Utf8(std::string_view cp1251) {
   }
   return out;
 }
+
+namespace {
+
+int Cp1251ByteOf(char32_t code) {
+  if (code < 0x80) return static_cast<int>(code);
+  for (int c = 0x80; c < 0x100; ++c)
+    if (CodePoints()[c] == code && code != 0) return c;
+  return -1;
+}
+
+void AppendDecoded(std::string& out, int byte) {
+  if (byte == '\n' && (out.empty() || out.back() != '\r')) out += '\r';
+  out += static_cast<char>(byte);
+}
+
+// Unicode's table of well-formed UTF-8: for each row, the range of each byte.
+struct WellFormed {
+  std::size_t length;
+  unsigned char lowest[4], highest[4];
+};
+constexpr WellFormed WellFormedRows[] = {
+    {1, {0x00}, {0x7F}},
+    {2, {0xC2, 0x80}, {0xDF, 0xBF}},
+    {3, {0xE0, 0xA0, 0x80}, {0xE0, 0xBF, 0xBF}},
+    {3, {0xE1, 0x80, 0x80}, {0xEC, 0xBF, 0xBF}},
+    {3, {0xED, 0x80, 0x80}, {0xED, 0x9F, 0xBF}},
+    {3, {0xEE, 0x80, 0x80}, {0xEF, 0xBF, 0xBF}},
+    {4, {0xF0, 0x90, 0x80, 0x80}, {0xF0, 0xBF, 0xBF, 0xBF}},
+    {4, {0xF1, 0x80, 0x80, 0x80}, {0xF3, 0xBF, 0xBF, 0xBF}},
+    {4, {0xF4, 0x80, 0x80, 0x80}, {0xF4, 0x8F, 0xBF, 0xBF}},
+};
+
+}  // namespace
+
+std::string Cp1251FromCharacters(std::u32string_view characters) {
+  std::string out;
+  for (char32_t code : characters) {
+    int byte = Cp1251ByteOf(code);
+    AppendDecoded(out, byte < 0 ? '?' : byte);
+  }
+  return out;
+}
+
+std::string Cp1251FromUtf8Bytes(std::string_view utf8) {
+  if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(utf8[i + k]); };
+    const WellFormed* row = nullptr;
+    for (const WellFormed& candidate : WellFormedRows)
+      if (byteAt(0) >= candidate.lowest[0] && byteAt(0) <= candidate.highest[0]) row = &candidate;
+    if (!row) {
+      AppendDecoded(out, '?');
+      ++i;
+      continue;
+    }
+    std::size_t matched = 1;
+    while (matched < row->length && i + matched < utf8.size() && byteAt(matched) >= row->lowest[matched] &&
+           byteAt(matched) <= row->highest[matched])
+      ++matched;
+    if (matched < row->length) {
+      AppendDecoded(out, '?');
+    } else {
+      std::size_t at = i;
+      int byte = Cp1251ByteOf(DecodeUtf8(utf8, at));
+      AppendDecoded(out, byte < 0 ? '?' : byte);
+    }
+    i += matched;
+  }
+  return out;
+}
+
+std::u32string CharactersOf(std::string_view cp1251) {
+  std::u32string out;
+  for (char byte : cp1251) {
+    char32_t code = CodePoints()[static_cast<unsigned char>(byte)];
+    out += code == 0 && byte != 0 ? U'?' : code;
+  }
+  return out;
+}
+
+std::string WithLfLineEnds(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') out += text[i];
+  return out;
+}

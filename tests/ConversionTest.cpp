@@ -1,0 +1,88 @@
+// The conversion edge on the in-memory console: UTF-8 whose characters fall
+// across every place of the reads is decoded as if read whole, and the
+// encoder's line ends hold across the writes they are split between.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Conversion.h"
+#include "console/Console.h"
+#include "console/InMemory.h"
+#include "support/Encoding.h"
+#include "support/FirstLastRun.h"
+#include "support/InMemoryRuns.h"
+#include "support/LetterSetsRun.h"
+#include "support/PlainScans.h"
+
+namespace {
+
+std::string RunInUtf8(void (*run)(), std::string_view input, std::size_t readSize) {
+  std::string output;
+  console::UseMemory(input, output, readSize);
+  EXPECT_TRUE(console::UseEncoding("UTF-8"));
+  run();
+  console::Finish();
+  return output;
+}
+
+// Characters of one to four bytes, malformed sequences, byte-order marks at
+// the start and inside, line ends of both kinds, and a last character cut
+// off by the end of the input.
+const std::string Utf8Text =
+    "\xEF\xBB\xBF\xD0\x9C\xD0\xB0\xD0\xBC\xD0\xB0 \xD0\xBC\xD1\x8B\xD0\xBB\xD0\xB0\xE2\x80\x94\xD1\x80\xD0\xB0"
+    "\xD0\xBC\xD1\x83\n \xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0 \xE4\xB8\xAD \xF0\x9F\x98\x80 \xD0 \xE2\x80 x\r\n"
+    "\xEF\xBB\xBF\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xB0 \xD0\xB5\xD0\xBB. \xD0\x81\xD1\x89\xD1\x91\n\xE2\x82";
+
+TEST(ConversionOnMemory, ACharacterSplitAcrossAnyReadIsDecodedAsIfReadWhole) {
+  std::string cp1251 = Cp1251FromUtf8Bytes(Utf8Text);
+  for (void (*run)() : {RunLetterSetsAfresh, RunFirstLastAfresh}) {
+    std::string expected = WithLfLineEnds(Utf8(RunOnMemory(run, cp1251)));
+    for (std::size_t readSize = 1; readSize <= Utf8Text.size(); ++readSize) {
+      ASSERT_EQ(RunInUtf8(run, Utf8Text, readSize), expected) << "read by " << readSize;
+      ASSERT_EQ(WithPlainScans([&] { return RunInUtf8(run, Utf8Text, readSize); }), expected)
+          << "with plain scans, read by " << readSize;
+    }
+  }
+}
+
+// A long text of letters, so that the decoder takes whole blocks at a time
+// and its blocks meet the reads' ends everywhere.
+TEST(ConversionOnMemory, ALongWordOfLettersIsDecodedAcrossItsReads) {
+  std::string utf8, cp1251;
+  for (int i = 0; i < 5000; ++i) {
+    char32_t letter = i % 97 == 0 ? U'Ё' : static_cast<char32_t>(U'А' + i % 64);
+    AppendUtf8(utf8, letter);
+    cp1251 += Cp1251FromCharacters(std::u32string(1, letter));
+  }
+  utf8 += ". b c.\n";
+  cp1251 += ". b c.\r\n";
+  std::string expected = WithLfLineEnds(Utf8(RunOnMemory(RunFirstLastAfresh, cp1251)));
+  for (std::size_t readSize : {1u, 2u, 3u, 31u, 32u, 33u, 63u, 64u, 65u, 1000u, 4097u, 65536u})
+    ASSERT_EQ(RunInUtf8(RunFirstLastAfresh, utf8, readSize), expected) << "read by " << readSize;
+}
+
+// A CR LF split between two writes is written as LF, a CR alone as CR, and
+// a CR that ends the output goes out at its end.
+TEST(ConversionEncoder, KeepsLineEndsWholeAcrossWrites) {
+  console::conversion::Charset utf8;
+  utf8.kind = console::conversion::CharsetKind::Utf8;
+  struct Case {
+    std::string first, second, written;
+  };
+  for (const Case& c : {Case{"a\r", "\nb", "a\nb"}, Case{"a\r", "b", "a\rb"}, Case{"a", "\r", "a\r"},
+                        Case{"\r\n\r", "\r\n", "\n\r\n"}, Case{"\xC0\r", "\n\x98", "\xD0\x90\n?"}}) {
+    console::conversion::Encoder encoder;
+    ASSERT_TRUE(console::conversion::SetUpEncoder(encoder, utf8, true));
+    std::string written;
+    unsigned char out[64];
+    for (const std::string* part : {&c.first, &c.second}) {
+      auto* in = reinterpret_cast<const unsigned char*>(part->data());
+      std::size_t size = console::conversion::Encode(encoder, in, in + part->size(), out, sizeof out);
+      written.append(reinterpret_cast<char*>(out), size);
+    }
+    written.append(reinterpret_cast<char*>(out), console::conversion::EncodeEnd(encoder, out));
+    EXPECT_EQ(written, c.written) << testing::PrintToString(c.first) << " then " << testing::PrintToString(c.second);
+  }
+}
+
+}  // namespace
