@@ -51,8 +51,7 @@ const char* ProgramName = "";
 
 // Writes bytes through encoder, in pieces; at the end of the output, its
 // last bytes held back too.
-bool WriteEncoded(conversion::Encoder& encoder, const unsigned char* bytes, std::size_t count, bool atEnd,
-                  int& error) {
+bool WriteEncoded(conversion::Encoder& encoder, const unsigned char* bytes, std::size_t count, bool atEnd, int& error) {
   static unsigned char encoded[1 << 16];
   const unsigned char* end = bytes + count;
   while (bytes != end) {

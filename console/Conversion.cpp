@@ -36,9 +36,7 @@ bool AtStart = true;
 
 constexpr unsigned char Unknown = '?';
 
-char32_t CodePointOf(unsigned char byte) {
-  return byte < 0x80 ? byte : text::UpperHalfCodePoints[byte - 0x80];
-}
+char32_t CodePointOf(unsigned char byte) { return byte < 0x80 ? byte : text::UpperHalfCodePoints[byte - 0x80]; }
 
 unsigned char Cp1251Of(char32_t code) {
   if (code >= 0x400 && code < 0x480) return text::CyrillicBlockBytes.of[code - 0x400];
@@ -167,8 +165,8 @@ void DecodeInput(const Charset& charset) {
   InputKind = charset.kind;
   InputDecoder = charset.decoder;
   for (int byte = 0; byte < 256; ++byte)
-    InputBytes[byte] = charset.kind == CharsetKind::SingleByte ? Cp1251Of(charset.codePoints[byte])
-                                                               : static_cast<unsigned char>(byte);
+    InputBytes[byte] =
+        charset.kind == CharsetKind::SingleByte ? Cp1251Of(charset.codePoints[byte]) : static_cast<unsigned char>(byte);
 }
 
 std::span<unsigned char> RawRoom() { return {RawInput + Pending, RawCapacity - Pending}; }
@@ -178,12 +176,8 @@ std::size_t Decode(std::size_t count, unsigned char* out, bool atEnd) {
   const unsigned char* end = RawInput + Pending + count;
   unsigned char* start = out;
   switch (InputKind) {
-    case CharsetKind::Utf8:
-      DecodeUtf8(in, end, out, atEnd);
-      break;
-    case CharsetKind::MultiByte:
-      DecodeMultiByte(in, end, out, atEnd);
-      break;
+    case CharsetKind::Utf8: DecodeUtf8(in, end, out, atEnd); break;
+    case CharsetKind::MultiByte: DecodeMultiByte(in, end, out, atEnd); break;
     case CharsetKind::Windows1251:
     case CharsetKind::SingleByte:
       for (; in != end; ++in) Put(out, InputBytes[*in]);

@@ -56,8 +56,9 @@ std::u32string RandomCharacters(std::mt19937& random, const std::string& charset
 
 // Malformed UTF-8, put between characters: trail bytes alone, sequences cut
 // short, overlong forms, surrogates, bytes that never start one.
-const char* const MalformedPieces[] = {"\x80", "\xBF", "\xC0\x80", "\xD0", "\xD1", "\xE2\x80", "\xF0\x9F\x98",
-                                       "\xED\xA0\x80", "\xFF", "\xF5\x80", "\xE0\x80\x80", "\xF4\x90\x80\x80"};
+const char* const MalformedPieces[] = {"\x80", "\xBF",     "\xC0\x80",     "\xD0",
+                                       "\xD1", "\xE2\x80", "\xF0\x9F\x98", "\xED\xA0\x80",
+                                       "\xFF", "\xF5\x80", "\xE0\x80\x80", "\xF4\x90\x80\x80"};
 
 struct Encoded {
   std::string bytes;   // the text in the set
@@ -110,11 +111,13 @@ TEST_P(Differential, IsTheRunOnTheWindows1251TextInTheSameSet) {
 #ifndef _WIN32
     expected = WithLfLineEnds(expected);
 #endif
-    std::vector<std::string> option = round % 2 ? std::vector<std::string>{"--encoding=" + charset}
-                                                : std::vector<std::string>{"--encoding", charset};
+    std::vector<std::string> option =
+        round % 2 ? std::vector<std::string>{"--encoding=" + charset} : std::vector<std::string>{"--encoding", charset};
     Outcome encoded = RunProgram({.program = program, .arguments = option, .input = text.bytes});
+#ifndef _WIN32
     if (encoded.exitStatus == 2 && UnderEmulator())
       GTEST_SKIP() << "the emulated C library has no converter for " << charset << ": " << encoded.error;
+#endif
     ASSERT_EQ(encoded.exitStatus, 0) << encoded.error;
     ASSERT_EQ(encoded.error, "");
     ASSERT_EQ(encoded.output, expected) << "text " << testing::PrintToString(text.bytes);

@@ -251,9 +251,9 @@ TEST(CommandLineHelp, SaysWhatTheProgramDoesInBothLanguages) {
   for (const std::string& program : {LetterSets, FirstLast}) {
     std::string help =
         Shown(RunProgram({.program = program, .arguments = {"--help"}, .environment = Utf8Locale}).output);
-    for (const char* part : {"нажатия Enter.", "Каналы и файлы несут", "Код выхода: 0", "Usage: ",
-                             "waits for one more Enter", "Pipes and files carry", "Exit status: 0", "--encoding=UTF-8 < text.txt",
-                             platformPart})
+    for (const char* part :
+         {"нажатия Enter.", "Каналы и файлы несут", "Код выхода: 0", "Usage: ", "waits for one more Enter",
+          "Pipes and files carry", "Exit status: 0", "--encoding=UTF-8 < text.txt", platformPart})
       EXPECT_NE(help.find(part), std::string::npos) << part << " missing from\n" << help;
 #ifdef _WIN32
     EXPECT_EQ(help.find("iconv"), std::string::npos) << "Windows has no iconv";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Charsets.h"
 #include "support/Encoding.h"
 #include "support/Process.h"
 #include "support/Unix/Terminal.h"
@@ -181,6 +182,35 @@ TEST(TerminalTest, OnlyTheTerminalsSideIsConverted) {
   std::string output((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
   std::remove(file.c_str());
   EXPECT_EQ(output, Cp1251("Введите 1е предложение:\r\nВведите 2е предложение:\r\nМама_раму_Папа_кашу_\r\n"));
+}
+
+// --encoding is for pipes and files: typed at a UTF-8 terminal with the
+// output going to a file, the file holds KOI8-R with LF line ends; read from
+// a KOI8-R file, the terminal still shows UTF-8.
+TEST(TerminalTest, WithEncodingOnlyThePipesAndFilesAreInTheNamedSet) {
+  if (UnderEmulator()) GTEST_SKIP() << NoConversionUnderEmulator;
+  std::string file = testing::TempDir() + "terminal_encoded_" + std::to_string(::getpid());
+  std::vector<std::string> command = {"sh", "-c", "exec \"$@\" > \"$0\"", file};
+  for (const std::string& word : ProgramCommand(FIRSTLAST_PATH, {"--encoding=KOI8-R"})) command.push_back(word);
+  Terminal typed(command, Locale());
+  typed.Type("Мама мыла раму.\rПапа ел кашу.\r\r");
+  EXPECT_EQ(typed.ExitStatus(), 0) << typed.output;
+  std::ifstream written(file, std::ios::binary);
+  std::string output((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  std::string expected;
+  ASSERT_TRUE(
+      InCharset("KOI8-R", U"Введите 1е предложение:\nВведите 2е предложение:\nМама_раму_Папа_кашу_\n", expected));
+  EXPECT_EQ(output, expected);
+
+  std::string input;
+  ASSERT_TRUE(InCharset("KOI8-R", U"Мама мыла раму.\nПапа ел кашу.\n", input));
+  std::ofstream(file, std::ios::binary) << input;
+  command = {"sh", "-c", "exec \"$@\" < \"$0\"", file};
+  for (const std::string& word : ProgramCommand(FIRSTLAST_PATH, {"--encoding=KOI8-R"})) command.push_back(word);
+  Terminal shown(command, Locale());
+  EXPECT_TRUE(shown.Shows("Мама_раму_Папа_кашу_")) << shown.output;
+  EXPECT_EQ(shown.ExitStatus(), 0);
+  std::remove(file.c_str());
 }
 
 TEST(TerminalTest, AHangUpMidSentenceEndsTheProgram) {

@@ -65,6 +65,7 @@ struct ConsoleCase {
   std::string shown;     // on the screen at the end
   std::string notShown;  // never on the screen
   int exitStatus = 0;
+  std::vector<std::string> arguments = {};  // the program's
 };
 
 void PrintTo(const ConsoleCase& run, std::ostream* out) { *out << run.name; }
@@ -122,6 +123,14 @@ const ConsoleCase Cases[] = {
      "FIRSTLAST_EXE",
      {{"Введите 1е предложение:", "a " + LongWord + " b.\r"}, {"Введите 2е предложение:", "c d.\r"}, {"a_b_c_d_", "\r"}},
      "\na_b_c_d_\n"},
+    // --encoding is for pipes and files: the console is still typed at and
+    // shown in code page 1251.
+    {"EncodingLeavesTheConsoleAsItIs",
+     "FIRSTLAST_EXE",
+     {{"Введите 1е предложение:", "Мама мыла раму.\r"},
+      {"Введите 2е предложение:", "Папа ел кашу.\r"},
+      {"Мама_раму_Папа_кашу_", "\r"}},
+     "Введите 2е предложение:\nПапа ел кашу.\nМама_раму_Папа_кашу_\n", "", 0, {"--encoding=UTF-8"}},
 };
 // clang-format on
 
@@ -132,7 +141,9 @@ TEST_P(WineConsole, ShowsWhatAPersonWouldSee) {
   const ConsoleCase& run = GetParam();
   std::string program = Setting(run.program);
   ASSERT_FALSE(program.empty()) << run.program << " is not set";
-  Terminal terminal({"wine", program}, {{"LC_ALL", "C.UTF-8"}}, Columns, Rows);
+  std::vector<std::string> command = {"wine", program};
+  command.insert(command.end(), run.arguments.begin(), run.arguments.end());
+  Terminal terminal(command, {{"LC_ALL", "C.UTF-8"}}, Columns, Rows);
   auto text = ScreenOf(terminal);
   auto shows = [&](const std::string& wanted) {
     return terminal.ReadUntil([&] { return text().find(wanted) != std::string::npos; }, 30);
@@ -241,10 +252,11 @@ struct WatchCase {
                                      // standing for the .exe files and files
   const char* program;               // the setting that holds the .exe's path
   std::string exitCode = "0x0";
-  unsigned afterOutputCodePage = 0;  // the output code page after the run; 0 for as found
-  std::string shown;                 // on the screen at the end
-  std::string notShown;              // never on the screen
-  const char* wineCannot = nullptr;  // what Wine does not do, where it then cannot show the row
+  unsigned afterOutputCodePage = 0;         // the output code page after the run; 0 for as found
+  std::string shown;                        // on the screen at the end
+  std::string notShown;                     // never on the screen
+  const char* wineCannot = nullptr;         // what Wine does not do, where it then cannot show the row
+  std::vector<std::string> arguments = {};  // the program's
 };
 
 void PrintTo(const WatchCase& run, std::ostream* out) { *out << run.name; }
@@ -274,6 +286,12 @@ const WatchCase WatchCases[] = {
     {"ThePipelineLetterSetsIntoFirstLast", {"--input=INPUT", "--then=FIRSTLAST"}, "LETTERSETS_EXE", "0x0", 1251},
     {"AllStreamsRedirected", {"--input=INPUT", "--output-pipe", "--error=OUTPUT"}, "FIRSTLAST_EXE"},
     {"OutputToAFile", {"--input=INPUT", "--output=OUTPUT"}, "LETTERSETS_EXE"},
+    // With --encoding the console is still typed at and shown in 1251; what
+    // goes into a pipe is UTF-8, so the output code page goes back after all.
+    {"ATypedRunWithEncoding", {"--sample=1500", Typed}, "FIRSTLAST_EXE", "0x0", 0, "", "", nullptr,
+     {"--encoding=UTF-8"}},
+    {"EncodedOutputIntoAPipe", {"--input=INPUT", "--output-pipe"}, "LETTERSETS_EXE", "0x0", 0, "", "", nullptr,
+     {"--encoding=UTF-8"}},
 };
 // clang-format on
 
@@ -322,6 +340,7 @@ TEST_P(WatchedConsole, SeesTheConsoleChangedOnlyWhileTheProgramRuns) {
     command.push_back(option);
   }
   command.push_back(WindowsPath(Setting(run.program)));
+  command.insert(command.end(), run.arguments.begin(), run.arguments.end());
   Terminal terminal(command, {{"LC_ALL", "C.UTF-8"}}, Columns, Rows);
   ASSERT_EQ(terminal.ExitStatus(90), 0) << terminal.output.substr(0, 500);
   std::ifstream file(reportPath, std::ios::binary);

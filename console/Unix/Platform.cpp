@@ -250,9 +250,7 @@ void ExitReporting(const char* programName, const char* message, int exitStatus)
   std::_Exit(exitStatus);
 }
 
-std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
-  return ReadRaw(buffer, capacity, error);
-}
+std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) { return ReadRaw(buffer, capacity, error); }
 
 // A read from a pipe straight into fresh memory takes the memory's page
 // faults inside the kernel's copy, while the pipe is locked, and so holds up

@@ -272,9 +272,7 @@ bool FindCharset(const char* name, conversion::Charset& charset) {
 
 // What is written to a pipe is no longer Windows-1251, so a reader on the
 // console has no use for code page 1251 after the program: it is put back.
-void StreamsConverted() {
-  RestoreOutputCodePage = FoundOutputCodePage != 0 && FoundOutputCodePage != Windows1251;
-}
+void StreamsConverted() { RestoreOutputCodePage = FoundOutputCodePage != 0 && FoundOutputCodePage != Windows1251; }
 
 // A double-byte code page's characters are one byte, or a lead byte and one
 // more.

@@ -70,9 +70,9 @@ AVX2 void avx2::DecodeCyrillicUtf8(const unsigned char*& in, const unsigned char
       __m256i isSmallYo = _mm256_cmpeq_epi8(index, Bytes(0x51));
       unsigned known = Mask(_mm256_or_si256(isLetter, _mm256_or_si256(isYo, isSmallYo)));
       if ((trails & ~known) == 0) {
-        __m256i letters = _mm256_or_si256(_mm256_and_si256(isLetter, _mm256_add_epi8(index, Bytes(0xB0))),
-                                          _mm256_or_si256(_mm256_and_si256(isYo, Bytes(0xA8)),
-                                                          _mm256_and_si256(isSmallYo, Bytes(0xB8))));
+        __m256i letters = _mm256_or_si256(
+            _mm256_and_si256(isLetter, _mm256_add_epi8(index, Bytes(0xB0))),
+            _mm256_or_si256(_mm256_and_si256(isYo, Bytes(0xA8)), _mm256_and_si256(isSmallYo, Bytes(0xB8))));
         __m256i decoded = _mm256_blendv_epi8(block, letters, isTrail);
         unsigned kept = ~leads;
         unsigned eights[4] = {kept & 0xFF, (kept >> 8) & 0xFF, (kept >> 16) & 0xFF, kept >> 24};
