@@ -6,7 +6,7 @@
 #include "console/InputBlock.h"
 #include "text/Characters.h"
 #include "text/Cp1251.h"
-#include "text/Decode.h"
+#include "text/Utf8.h"
 
 namespace console::conversion {
 
@@ -191,6 +191,7 @@ std::size_t Decode(std::size_t count, unsigned char* out, bool atEnd) {
 
 bool SetUpEncoder(Encoder& encoder, const Charset& charset, bool lfLineEnds) {
   encoder.lfLineEnds = lfLineEnds;
+  encoder.lettersInUtf8 = charset.kind == CharsetKind::Utf8;
   encoder.carriageReturnPending = false;
   for (int byte = 0; byte < 256; ++byte) {
     EncodedByte& encoded = encoder.of[byte];
@@ -223,7 +224,8 @@ void EncodeOutput(const Charset& charset, bool lfLineEnds) {
 std::size_t Encode(Encoder& encoder, const unsigned char*& in, const unsigned char* end, unsigned char* out,
                    std::size_t room) {
   unsigned char* start = out;
-  unsigned char* last = out + room - MaxEncodedSize;  // a whole encoded byte still fits before it
+  unsigned char* roomEnd = out + room;
+  unsigned char* last = roomEnd - MaxEncodedSize;  // a whole encoded byte still fits before it
   if (encoder.carriageReturnPending && in != end) {
     encoder.carriageReturnPending = false;
     if (*in != LineFeed) {
@@ -232,7 +234,14 @@ std::size_t Encode(Encoder& encoder, const unsigned char*& in, const unsigned ch
     }
   }
   while (in != end && out <= last) {
-    unsigned char c = *in++;
+    unsigned char c = *in;
+    if ((c >= 0xC0 || c == 0xA8 || c == 0xB8) && encoder.lettersInUtf8) {
+      // A run of letters, as many as fit, a block at a time.
+      auto fits = static_cast<std::size_t>(roomEnd - out) / 2;
+      text::EncodeLettersUtf8(in, static_cast<std::size_t>(end - in) < fits ? end : in + fits, out);
+      continue;
+    }
+    ++in;
     if (c == CarriageReturn && encoder.lfLineEnds) {
       if (in == end) {
         encoder.carriageReturnPending = true;

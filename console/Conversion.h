@@ -63,9 +63,11 @@ struct EncodedByte {
 
 // What each Windows-1251 byte is written as, and whether CR LF is written
 // as LF (the CR of a CR LF split between two writes waiting in
-// carriageReturnPending).
+// carriageReturnPending); in UTF-8, runs of letters are encoded a block at a
+// time (text::EncodeLettersUtf8).
 struct Encoder {
   EncodedByte of[256];
+  bool lettersInUtf8 = false;
   bool lfLineEnds = false;
   bool carriageReturnPending = false;
 };

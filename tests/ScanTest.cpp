@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "ScanForms.h"
+#include "support/Encoding.h"
 #include "text/Cp1251.h"
-#include "text/Decode.h"
 #include "text/Scan.h"
+#include "text/Utf8.h"
 
 namespace {
 
@@ -223,11 +224,13 @@ TEST_P(Scans, MarkingFindsEachNewByteOfALongRun) {
   EXPECT_EQ(seen, all);
 }
 
-// The plain loop of DecodeCyrillicUtf8, restated: ASCII but LF as it is, a
-// lead byte 0xD0 or 0xD1 with a trail byte as the Cyrillic block's byte.
+// The plain loop of DecodeCyrillicUtf8, restated: ASCII as it is (an LF only
+// after a CR of the run), a lead byte 0xD0 or 0xD1 with a trail byte as the
+// Cyrillic block's byte.
 void PlainDecodeCyrillic(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
+  const unsigned char* begin = in;
   while (in != end) {
-    if (*in < 0x80 && *in != '\n') {
+    if (*in < 0x80 && (*in != '\n' || (in != begin && in[-1] == '\r'))) {
       *out++ = *in++;
     } else if ((*in == 0xD0 || *in == 0xD1) && end - in >= 2 && in[1] >= 0x80 && in[1] < 0xC0) {
       *out++ = text::CyrillicBlockBytes.of[(*in - 0xD0) * 64 + (in[1] - 0x80)];
@@ -238,16 +241,17 @@ void PlainDecodeCyrillic(const unsigned char*& in, const unsigned char* end, uns
   }
 }
 
-// UTF-8 made of pieces that the fast case takes (ASCII, the letters, Ё and
-// ё, the block's other characters), mostly, and of pieces it stops at (LF,
+// UTF-8 made of pieces that the fast case takes (ASCII, CR LF, the letters,
+// Ё and ё, the block's other characters), mostly, and of pieces it stops at
+// (LF alone,
 // characters outside the block, a lead byte without its trail byte, a trail
 // byte alone), rarely, commonly or never; a cut at any length splits a
 // two-byte letter at times.
 std::vector<unsigned char> RandomUtf8(std::mt19937& random, std::size_t length, int stopPercent) {
   static const std::vector<std::vector<unsigned char>> Taken = {
-      {'a'},        {' '},        {'.'},        {'\r'},       {0x1A},       {0x7F},
-      {0xD0, 0x90}, {0xD0, 0xBF}, {0xD1, 0x80}, {0xD1, 0x8F}, {0xD0, 0x81}, {0xD1, 0x91},
-      {0xD0, 0x80}, {0xD0, 0x8F}, {0xD1, 0x90}, {0xD1, 0x92}, {0xD1, 0xBF}, {0xD0, 0xB5}};
+      {0x0D, 0x0A}, {'a'},        {' '},        {'.'},        {'\r'},       {0x1A},       {0x7F},
+      {0xD0, 0x90}, {0xD0, 0xBF}, {0xD1, 0x80}, {0xD1, 0x8F}, {0xD0, 0x81}, {0xD1, 0x91}, {0xD0, 0x80},
+      {0xD0, 0x8F}, {0xD1, 0x90}, {0xD1, 0x92}, {0xD1, 0xBF}, {0xD0, 0xB5}};
   static const std::vector<std::vector<unsigned char>> Stops = {
       {'\n'}, {0xE2, 0x80, 0x94}, {0xD0},       {0xD0, 'a'},  {0x80},
       {0xBF}, {0xC3, 0xA9},       {0xD2, 0x90}, {0xCF, 0x80}, {0xF0, 0x9F, 0x98, 0x80}};
@@ -282,6 +286,80 @@ TEST_P(Scans, DecodingCyrillicUtf8IsItsPlainLoopAtEveryLengthAndAlignment) {
         ASSERT_EQ(in - begin, plainIn - begin);
         ASSERT_EQ(out - decoded.data(), plainOut - expected.data());
         ASSERT_TRUE(std::equal(decoded.data(), out, expected.data()));
+      }
+    }
+  }
+}
+
+// Letters mostly, Ё and ё among them, and the bytes that end a run (0xBF
+// just below them, 0xA7 and 0xB9 beside Ё and ё, ASCII, 0x80), so that the
+// runs end in every lane of a block.
+// Letters alone, as a long word gives them, with their pairs of bytes in
+// either place within the blocks (after an ASCII byte or not), and a stop at
+// times.
+TEST_P(Scans, DecodingARunOfLettersIsItsPlainLoop) {
+  std::mt19937 random(1251866);
+  for (std::size_t length = 0; length <= 300; ++length) {
+    for (int start : {0, 1}) {
+      std::vector<unsigned char> buffer;
+      if (start) buffer.push_back('a');
+      while (buffer.size() < length) {
+        unsigned pick = random() % 66;
+        if (pick < 64) {
+          buffer.push_back(pick < 48 ? 0xD0 : 0xD1);
+          buffer.push_back(static_cast<unsigned char>(pick < 48 ? 0x90 + pick : 0x80 + pick - 48));
+        } else {
+          buffer.push_back(pick == 64 ? 0xD0 : 0xD1);
+          buffer.push_back(pick == 64 ? 0x81 : 0x91);
+        }
+        if (random() % 500 == 0) buffer.push_back('\n');
+      }
+      buffer.resize(length);
+      SCOPED_TRACE(testing::Message() << "length " << length << ", start " << start);
+      std::vector<unsigned char> decoded(std::max<std::size_t>(length, 1)), expected(decoded.size());
+      const unsigned char* in = buffer.data();
+      unsigned char* out = decoded.data();
+      text::DecodeCyrillicUtf8(in, buffer.data() + length, out);
+      const unsigned char* plainIn = buffer.data();
+      unsigned char* plainOut = expected.data();
+      PlainDecodeCyrillic(plainIn, buffer.data() + length, plainOut);
+      ASSERT_EQ(in - buffer.data(), plainIn - buffer.data());
+      ASSERT_EQ(out - decoded.data(), plainOut - expected.data());
+      ASSERT_TRUE(std::equal(decoded.data(), out, expected.data()));
+    }
+  }
+}
+
+TEST_P(Scans, EncodingLettersInUtf8IsItsPlainLoopAtEveryLengthAndAlignment) {
+  std::mt19937 random(65001);
+  constexpr unsigned char Others[] = {0xBF, 'a', 0x80, 0xA7, 0xB9, 0x00};
+  for (int otherPercent : {0, 1, 10}) {
+    for (std::size_t length = 0; length <= 200; ++length) {
+      for (std::size_t offset = 0; offset < 64; offset += 5) {
+        std::vector<unsigned char> buffer(64 + length);
+        for (auto& byte : buffer)
+          byte = static_cast<int>(random() % 100) < otherPercent ? Others[random() % sizeof Others]
+                 : random() % 20 == 0                            ? (random() % 2 ? 0xA8 : 0xB8)
+                                                                 : static_cast<unsigned char>(0xC0 + random() % 64);
+        const unsigned char* begin = buffer.data() + offset;
+        const unsigned char* end = begin + length;
+        SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset);
+        std::vector<unsigned char> encoded(std::max<std::size_t>(2 * length, 1)), expected(encoded.size());
+        const unsigned char* in = begin;
+        unsigned char* out = encoded.data();
+        text::EncodeLettersUtf8(in, end, out);
+        // The plain loop: each letter's code point, from the tests' own
+        // chart, in two bytes.
+        const unsigned char* plainIn = begin;
+        unsigned char* plainOut = expected.data();
+        for (; plainIn != end && (*plainIn >= 0xC0 || *plainIn == 0xA8 || *plainIn == 0xB8); ++plainIn) {
+          char32_t code = Cp1251CodePoint(*plainIn);
+          *plainOut++ = static_cast<unsigned char>(0xC0 | (code >> 6));
+          *plainOut++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+        }
+        ASSERT_EQ(in - begin, plainIn - begin);
+        ASSERT_EQ(out - encoded.data(), plainOut - expected.data());
+        ASSERT_TRUE(std::equal(encoded.data(), out, expected.data()));
       }
     }
   }

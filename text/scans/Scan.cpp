@@ -73,4 +73,11 @@ void DecodeCyrillicUtf8(const unsigned char*& in, const unsigned char* end, unsi
   plain::DecodeCyrillicUtf8(in, end, out);
 }
 
+void EncodeLettersUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
+#ifdef TEXT_AVX2_FORMS
+  if (forms::Avx2) return avx2::EncodeLettersUtf8(in, end, out);
+#endif
+  plain::EncodeLettersUtf8(in, end, out);
+}
+
 }  // namespace text

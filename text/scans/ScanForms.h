@@ -7,8 +7,8 @@
 
 #include "text/Characters.h"
 #include "text/Cp1251.h"
-#include "text/Decode.h"
 #include "text/Scan.h"
+#include "text/Utf8.h"
 
 // Where the compiler can target AVX2 for single functions.
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
@@ -64,11 +64,12 @@ inline const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned c
   return end;
 }
 
-// One character of DecodeCyrillicUtf8's kind at in (in != end): decoded,
-// and true; false for any other.
-inline bool DecodeOneCyrillicUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
+// One character of DecodeCyrillicUtf8's kind at in (in != end) of the run
+// that starts at begin: decoded, and true; false for any other.
+inline bool DecodeOneCyrillicUtf8(const unsigned char*& in, const unsigned char* begin, const unsigned char* end,
+                                  unsigned char*& out) {
   unsigned char lead = *in;
-  if (lead < 0x80 && lead != LineFeed) {
+  if (lead < 0x80 && (lead != LineFeed || (in != begin && in[-1] == CarriageReturn))) {
     *out++ = lead;
     ++in;
     return true;
@@ -81,9 +82,26 @@ inline bool DecodeOneCyrillicUtf8(const unsigned char*& in, const unsigned char*
   return false;
 }
 
-inline void DecodeCyrillicUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
-  while (in != end && DecodeOneCyrillicUtf8(in, end, out)) {
+inline void DecodeCyrillicUtf8(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace) {
+  const unsigned char* in = inPlace;  // in locals, which the stores through out cannot be
+  unsigned char* out = outPlace;
+  while (in != end && DecodeOneCyrillicUtf8(in, inPlace, end, out)) {
   }
+  inPlace = in;
+  outPlace = out;
+}
+
+inline void EncodeLettersUtf8(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace) {
+  const unsigned char* in = inPlace;
+  unsigned char* out = outPlace;
+  for (; in != end && (*in >= 0xC0 || *in == 0xA8 || *in == 0xB8); ++in) {
+    // А to п are U+0410 to U+043F, р to я U+0440 to U+044F, Ё U+0401, ё U+0451.
+    char32_t code = *in == 0xA8 ? 0x401 : *in == 0xB8 ? 0x451 : 0x410 + (*in - 0xC0);
+    *out++ = static_cast<unsigned char>(0xC0 | (code >> 6));
+    *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+  }
+  inPlace = in;
+  outPlace = out;
 }
 
 }  // namespace plain
@@ -108,6 +126,8 @@ const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned char* be
 // Cyrillic ones among them are letters (А to я, Ё, ё); any other block is
 // taken a character at a time.
 void DecodeCyrillicUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out);
+// Takes 32 letters at a step.
+void EncodeLettersUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out);
 }  // namespace avx2
 #endif
 

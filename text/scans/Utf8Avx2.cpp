@@ -1,0 +1,176 @@
+// The AVX2 forms of the UTF-8 conversions: DecodeCyrillicUtf8 takes 32
+// bytes of ASCII and two-byte Cyrillic letters at a step, each letter's two
+// bytes made one and the lead bytes squeezed out with one shuffle;
+// EncodeLettersUtf8 makes 32 letters 64 bytes. Compiled with AVX2 for these
+// functions alone, as the scans' forms are (ScanAvx2.cpp).
+#include "ScanForms.h"
+
+#ifdef TEXT_AVX2_FORMS
+
+#include <immintrin.h>
+
+#include <bit>
+#include <cstdint>
+
+#define AVX2 __attribute__((target("avx2")))
+
+namespace text {
+
+namespace {
+
+// For each mask of the bytes to keep among 8, the shuffle indices that bring
+// those bytes to the front of the 8, in order.
+constexpr auto KeptBytes = [] {
+  struct Indices {
+    std::uint64_t of[256];
+  } indices{};
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    unsigned kept = 0;
+    for (unsigned i = 0; i < 8; ++i)
+      if ((mask >> i) & 1) indices.of[mask] |= std::uint64_t{i} << (8 * kept++);
+  }
+  return indices;
+}();
+
+// The same indices for the second 8 bytes of a 16-byte lane.
+constexpr std::uint64_t SecondEight = 0x0808080808080808u;
+
+AVX2 inline __m256i Bytes(unsigned char c) { return _mm256_set1_epi8(static_cast<char>(c)); }
+
+AVX2 inline unsigned Mask(__m256i bytes) { return static_cast<unsigned>(_mm256_movemask_epi8(bytes)); }
+
+// Writes the kept bytes of block, in order, at out; gives how many.
+AVX2 inline unsigned Squeeze(__m256i block, unsigned kept, unsigned char* out) {
+  unsigned eights[4] = {kept & 0xFF, (kept >> 8) & 0xFF, (kept >> 16) & 0xFF, kept >> 24};
+  __m256i order = _mm256_set_epi64x(
+      static_cast<long long>(KeptBytes.of[eights[3]] + SecondEight), static_cast<long long>(KeptBytes.of[eights[2]]),
+      static_cast<long long>(KeptBytes.of[eights[1]] + SecondEight), static_cast<long long>(KeptBytes.of[eights[0]]));
+  __m256i squeezed = _mm256_shuffle_epi8(block, order);
+  __m128i low = _mm256_castsi256_si128(squeezed), high = _mm256_extracti128_si256(squeezed, 1);
+  unsigned at = 0;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
+  at += static_cast<unsigned>(std::popcount(eights[0]));
+  _mm_storeh_pd(reinterpret_cast<double*>(out + at), _mm_castsi128_pd(low));
+  at += static_cast<unsigned>(std::popcount(eights[1]));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), high);
+  at += static_cast<unsigned>(std::popcount(eights[2]));
+  _mm_storeh_pd(reinterpret_cast<double*>(out + at), _mm_castsi128_pd(high));
+  return at + static_cast<unsigned>(std::popcount(eights[3]));
+}
+
+}  // namespace
+
+// Every step takes 32 bytes, so that the next load never waits on this
+// step's work: a letter whose lead byte ends a step has its trail byte
+// decoded in the next, which sees the lead byte through the block before.
+// The places are kept in locals: stores through out, of bytes, could
+// otherwise be the places themselves to the compiler.
+AVX2 void avx2::DecodeCyrillicUtf8(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace) {
+  const unsigned char* const begin = inPlace;
+  const unsigned char* in = begin;
+  unsigned char* out = outPlace;
+  __m256i previous = _mm256_setzero_si256();
+  unsigned leadBefore = 0, carriageReturnBefore = 0;  // the last byte of the block before, as bit 0
+  while (end - in >= 32) {
+    __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    unsigned high = Mask(block);
+    unsigned lineFeeds = Mask(_mm256_cmpeq_epi8(block, Bytes(LineFeed)));
+    unsigned carriageReturns = Mask(_mm256_cmpeq_epi8(block, Bytes(CarriageReturn)));
+    // An LF is taken only just after a CR.
+    bool lineFeedsTaken = (lineFeeds & ~((carriageReturns << 1) | carriageReturnBefore)) == 0;
+    unsigned leads = Mask(_mm256_cmpeq_epi8(_mm256_and_si256(block, Bytes(0xFE)), Bytes(0xD0)));
+    if (high == 0 && lineFeedsTaken && leadBefore == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), block);
+      out += 32;
+    } else {
+      __m256i isTrail = _mm256_cmpeq_epi8(_mm256_and_si256(block, Bytes(0xC0)), Bytes(0x80));
+      unsigned trails = Mask(isTrail);
+      // Each byte with the one before it: the lead byte of a trail byte.
+      __m256i before = _mm256_alignr_epi8(block, _mm256_permute2x128_si256(previous, block, 0x21), 15);
+      // The code point less 0x400, as the trail bytes see it.
+      __m256i index = _mm256_or_si256(_mm256_and_si256(block, Bytes(0x3F)),
+                                      _mm256_and_si256(_mm256_cmpeq_epi8(before, Bytes(0xD1)), Bytes(0x40)));
+      // А to я (0x10 to 0x4F) are 0xC0 to 0xFF; Ё (0x01) is 0xA8, ё (0x51) 0xB8.
+      __m256i offset = _mm256_sub_epi8(index, Bytes(0x10));
+      __m256i isLetter = _mm256_cmpeq_epi8(_mm256_min_epu8(offset, Bytes(0x3F)), offset);
+      __m256i isYo = _mm256_cmpeq_epi8(index, Bytes(0x01));
+      __m256i isSmallYo = _mm256_cmpeq_epi8(index, Bytes(0x51));
+      unsigned known = Mask(_mm256_or_si256(isLetter, _mm256_or_si256(isYo, isSmallYo)));
+      // Each trail byte just after a lead byte and a letter, no other byte
+      // above ASCII; any other block is taken a character at a time, from
+      // a letter cut at its start.
+      if (!lineFeedsTaken || (high & ~(leads | trails)) != 0 || trails != ((leads << 1) | leadBefore) ||
+          (trails & ~known) != 0) {
+        in -= leadBefore;
+        leadBefore = 0;
+        const unsigned char* stepEnd = in + 32;
+        while (in < stepEnd && plain::DecodeOneCyrillicUtf8(in, begin, end, out)) {
+        }
+        if (in < stepEnd) break;
+        carriageReturnBefore = in[-1] == CarriageReturn;
+        continue;
+      }
+      __m256i letters = _mm256_or_si256(
+          _mm256_and_si256(isLetter, _mm256_add_epi8(index, Bytes(0xB0))),
+          _mm256_or_si256(_mm256_and_si256(isYo, Bytes(0xA8)), _mm256_and_si256(isSmallYo, Bytes(0xB8))));
+      __m256i decoded = _mm256_blendv_epi8(block, letters, isTrail);
+      if (leads == 0x55555555u || leads == 0xAAAAAAAAu) {
+        // Letters alone, as a run of them gives: every other byte is kept,
+        // in the same places in every block, with no table to look in.
+        __m256i order = leads == 0x55555555u
+                            ? _mm256_setr_epi8(1, 3, 5, 7, 9, 11, 13, 15, -1, -1, -1, -1, -1, -1, -1, -1, 1, 3, 5, 7, 9,
+                                               11, 13, 15, -1, -1, -1, -1, -1, -1, -1, -1)
+                            : _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1, 0, 2, 4, 6, 8,
+                                               10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+        __m256i kept = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(decoded, order), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(kept));
+        out += 16;
+      } else {
+        out += Squeeze(decoded, ~leads, out);
+      }
+    }
+    leadBefore = leads >> 31;
+    carriageReturnBefore = carriageReturns >> 31;
+    previous = block;
+    in += 32;
+  }
+  // A letter whose lead byte ended the last step, taken whole from here.
+  in -= leadBefore;
+  while (in != end && plain::DecodeOneCyrillicUtf8(in, begin, end, out)) {
+  }
+  inPlace = in;
+  outPlace = out;
+}
+
+AVX2 void avx2::EncodeLettersUtf8(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace) {
+  const unsigned char* in = inPlace;
+  unsigned char* out = outPlace;
+  while (end - in >= 32) {
+    __m256i letters = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    __m256i isYo = _mm256_cmpeq_epi8(letters, Bytes(0xA8));
+    __m256i isSmallYo = _mm256_cmpeq_epi8(letters, Bytes(0xB8));
+    // А to я are the bytes whose smallest with 0xC0 is 0xC0.
+    __m256i isAToYa = _mm256_cmpeq_epi8(_mm256_min_epu8(letters, Bytes(0xC0)), Bytes(0xC0));
+    if (Mask(_mm256_or_si256(isAToYa, _mm256_or_si256(isYo, isSmallYo))) != 0xFFFFFFFFu) break;
+    // р to я (0xF0 and above) and ё lead with 0xD1, the others with 0xD0;
+    // р to я lose 0x70, А to п 0x30; Ё and ё are 0x81 and 0x91 after their leads.
+    __m256i upper = _mm256_cmpeq_epi8(_mm256_min_epu8(letters, Bytes(0xF0)), Bytes(0xF0));
+    __m256i leads = _mm256_sub_epi8(Bytes(0xD0), _mm256_or_si256(upper, isSmallYo));
+    __m256i trails = _mm256_sub_epi8(letters, _mm256_blendv_epi8(Bytes(0x30), Bytes(0x70), upper));
+    trails = _mm256_blendv_epi8(trails, Bytes(0x81), isYo);
+    trails = _mm256_blendv_epi8(trails, Bytes(0x91), isSmallYo);
+    // Interleaved within each lane; the lanes' halves put back in order.
+    __m256i low = _mm256_unpacklo_epi8(leads, trails), high = _mm256_unpackhi_epi8(leads, trails);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(low, high, 0x31));
+    in += 32;
+    out += 64;
+  }
+  plain::EncodeLettersUtf8(in, end, out);
+  inPlace = in;
+  outPlace = out;
+}
+
+}  // namespace text
+
+#endif
