@@ -58,6 +58,30 @@ AVX2 inline unsigned Squeeze(__m256i block, unsigned kept, unsigned char* out) {
   return at + static_cast<unsigned>(std::popcount(eights[3]));
 }
 
+AVX2 inline __m256i Pairs(unsigned short pair) { return _mm256_set1_epi16(static_cast<short>(pair)); }
+
+// Whether the 32 bytes are 16 letters (А to я, Ё, ё) of two bytes each, from
+// the first byte on; if so, each letter's byte in the low byte of its pair.
+AVX2 inline bool LettersAlone(__m256i block, __m256i& letters) {
+  // Little-endian pairs: the lead byte low, the trail byte high.
+  __m256i isLead = _mm256_cmpeq_epi16(_mm256_and_si256(block, Pairs(0x00FE)), Pairs(0x00D0));
+  __m256i isTrail = _mm256_cmpeq_epi16(_mm256_and_si256(block, Pairs(0xC000)), Pairs(0x8000));
+  // The code point less 0x400.
+  __m256i index = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(block, 8), Pairs(0x3F)),
+                                  _mm256_slli_epi16(_mm256_and_si256(block, Pairs(1)), 6));
+  __m256i offset = _mm256_sub_epi16(index, Pairs(0x10));
+  __m256i isLetter = _mm256_cmpeq_epi16(_mm256_min_epu16(offset, Pairs(0x3F)), offset);
+  __m256i isYo = _mm256_cmpeq_epi16(index, Pairs(0x01));
+  __m256i isSmallYo = _mm256_cmpeq_epi16(index, Pairs(0x51));
+  __m256i known = _mm256_and_si256(_mm256_and_si256(isLead, isTrail),
+                                   _mm256_or_si256(isLetter, _mm256_or_si256(isYo, isSmallYo)));
+  if (Mask(known) != 0xFFFFFFFFu) return false;
+  letters = _mm256_or_si256(
+      _mm256_and_si256(isLetter, _mm256_add_epi16(index, Pairs(0xB0))),
+      _mm256_or_si256(_mm256_and_si256(isYo, Pairs(0xA8)), _mm256_and_si256(isSmallYo, Pairs(0xB8))));
+  return true;
+}
+
 }  // namespace
 
 // Every step takes 32 bytes, so that the next load never waits on this
@@ -71,7 +95,22 @@ AVX2 void avx2::DecodeCyrillicUtf8(const unsigned char*& inPlace, const unsigned
   unsigned char* out = outPlace;
   __m256i previous = _mm256_setzero_si256();
   unsigned leadBefore = 0, carriageReturnBefore = 0;  // the last byte of the block before, as bit 0
+  bool lettersAhead = false;
   while (end - in >= 32) {
+    // A long word's letters, 64 bytes at a step while nothing else comes:
+    // tried after a block of letters alone, as the word's first gives.
+    if (lettersAhead) {
+      __m256i first, second;
+      lettersAhead = end - in >= 64 && LettersAlone(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)), first) &&
+                     LettersAlone(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32)), second);
+      if (lettersAhead) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8));
+        in += 64;
+        out += 32;
+        continue;
+      }
+    }
     __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
     unsigned high = Mask(block);
     unsigned lineFeeds = Mask(_mm256_cmpeq_epi8(block, Bytes(LineFeed)));
@@ -114,6 +153,7 @@ AVX2 void avx2::DecodeCyrillicUtf8(const unsigned char*& inPlace, const unsigned
           _mm256_and_si256(isLetter, _mm256_add_epi8(index, Bytes(0xB0))),
           _mm256_or_si256(_mm256_and_si256(isYo, Bytes(0xA8)), _mm256_and_si256(isSmallYo, Bytes(0xB8))));
       __m256i decoded = _mm256_blendv_epi8(block, letters, isTrail);
+      lettersAhead = leads == 0x55555555u;
       if (leads == 0x55555555u || leads == 0xAAAAAAAAu) {
         // Letters alone, as a run of them gives: every other byte is kept,
         // in the same places in every block, with no table to look in.
