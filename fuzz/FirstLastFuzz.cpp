@@ -5,6 +5,7 @@
 #include "FuzzCheck.h"
 #include "support/Encoding.h"
 #include "support/FirstLastRun.h"
+#include "support/InMemoryRuns.h"
 #include "support/PlainScans.h"
 #include "support/Reference.h"
 
@@ -34,5 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Nor on whether the scans use vector instructions.
   FUZZ_CHECK(WithPlainScans([&] { return RunOnMemory(RunFirstLastAfresh, input, 1 << 16); }) == output);
   FUZZ_CHECK(ReferenceFirstLast(input) == output);
+  // The same bytes taken as UTF-8, as --encoding=UTF-8 reads them, are the
+  // run on what they decode to, its output in UTF-8 again.
+  std::string expected = WithLfLineEnds(Utf8(ReferenceFirstLast(Cp1251FromUtf8Bytes(input))));
+  FUZZ_CHECK(RunOnMemoryInUtf8(RunFirstLastAfresh, input, 1 + size % 5) == expected);
+  FUZZ_CHECK(WithPlainScans([&] { return RunOnMemoryInUtf8(RunFirstLastAfresh, input); }) == expected);
   return 0;
 }

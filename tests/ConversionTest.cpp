@@ -16,15 +16,6 @@
 
 namespace {
 
-std::string RunInUtf8(void (*run)(), std::string_view input, std::size_t readSize) {
-  std::string output;
-  console::UseMemory(input, output, readSize);
-  EXPECT_TRUE(console::UseEncoding("UTF-8"));
-  run();
-  console::Finish();
-  return output;
-}
-
 // Characters of one to four bytes, malformed sequences, byte-order marks at
 // the start and inside, line ends of both kinds, and a last character cut
 // off by the end of the input.
@@ -38,8 +29,8 @@ TEST(ConversionOnMemory, ACharacterSplitAcrossAnyReadIsDecodedAsIfReadWhole) {
   for (void (*run)() : {RunLetterSetsAfresh, RunFirstLastAfresh}) {
     std::string expected = WithLfLineEnds(Utf8(RunOnMemory(run, cp1251)));
     for (std::size_t readSize = 1; readSize <= Utf8Text.size(); ++readSize) {
-      ASSERT_EQ(RunInUtf8(run, Utf8Text, readSize), expected) << "read by " << readSize;
-      ASSERT_EQ(WithPlainScans([&] { return RunInUtf8(run, Utf8Text, readSize); }), expected)
+      ASSERT_EQ(RunOnMemoryInUtf8(run, Utf8Text, readSize), expected) << "read by " << readSize;
+      ASSERT_EQ(WithPlainScans([&] { return RunOnMemoryInUtf8(run, Utf8Text, readSize); }), expected)
           << "with plain scans, read by " << readSize;
     }
   }
@@ -58,7 +49,7 @@ TEST(ConversionOnMemory, ALongWordOfLettersIsDecodedAcrossItsReads) {
   cp1251 += ". b c.\r\n";
   std::string expected = WithLfLineEnds(Utf8(RunOnMemory(RunFirstLastAfresh, cp1251)));
   for (std::size_t readSize : {1u, 2u, 3u, 31u, 32u, 33u, 63u, 64u, 65u, 1000u, 4097u, 65536u})
-    ASSERT_EQ(RunInUtf8(RunFirstLastAfresh, utf8, readSize), expected) << "read by " << readSize;
+    ASSERT_EQ(RunOnMemoryInUtf8(RunFirstLastAfresh, utf8, readSize), expected) << "read by " << readSize;
 }
 
 // A CR LF split between two writes is written as LF, a CR alone as CR, and

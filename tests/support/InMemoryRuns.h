@@ -14,3 +14,13 @@ inline std::string RunOnMemory(void (*run)(), std::string_view input, std::size_
   console::Finish();
   return output;
 }
+
+// The same with the input and output in UTF-8, as --encoding=UTF-8 makes them.
+inline std::string RunOnMemoryInUtf8(void (*run)(), std::string_view input, std::size_t readSize = 1 << 16) {
+  std::string output;
+  console::UseMemory(input, output, readSize);
+  if (!console::UseEncoding("UTF-8")) return "no UTF-8 on the in-memory console";
+  run();
+  console::Finish();
+  return output;
+}
