@@ -73,12 +73,12 @@ AVX2 inline bool LettersAlone(__m256i block, __m256i& letters) {
   __m256i isLetter = _mm256_cmpeq_epi16(_mm256_min_epu16(offset, Pairs(0x3F)), offset);
   __m256i isYo = _mm256_cmpeq_epi16(index, Pairs(0x01));
   __m256i isSmallYo = _mm256_cmpeq_epi16(index, Pairs(0x51));
-  __m256i known = _mm256_and_si256(_mm256_and_si256(isLead, isTrail),
-                                   _mm256_or_si256(isLetter, _mm256_or_si256(isYo, isSmallYo)));
+  __m256i known =
+      _mm256_and_si256(_mm256_and_si256(isLead, isTrail), _mm256_or_si256(isLetter, _mm256_or_si256(isYo, isSmallYo)));
   if (Mask(known) != 0xFFFFFFFFu) return false;
-  letters = _mm256_or_si256(
-      _mm256_and_si256(isLetter, _mm256_add_epi16(index, Pairs(0xB0))),
-      _mm256_or_si256(_mm256_and_si256(isYo, Pairs(0xA8)), _mm256_and_si256(isSmallYo, Pairs(0xB8))));
+  letters =
+      _mm256_or_si256(_mm256_and_si256(isLetter, _mm256_add_epi16(index, Pairs(0xB0))),
+                      _mm256_or_si256(_mm256_and_si256(isYo, Pairs(0xA8)), _mm256_and_si256(isSmallYo, Pairs(0xB8))));
   return true;
 }
 
