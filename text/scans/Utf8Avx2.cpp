@@ -50,11 +50,11 @@ AVX2 inline unsigned Squeeze(__m256i block, unsigned kept, unsigned char* out) {
   unsigned at = 0;
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
   at += static_cast<unsigned>(std::popcount(eights[0]));
-  _mm_storeh_pd(reinterpret_cast<double*>(out + at), _mm_castsi128_pd(low));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_unpackhi_epi64(low, low));
   at += static_cast<unsigned>(std::popcount(eights[1]));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), high);
   at += static_cast<unsigned>(std::popcount(eights[2]));
-  _mm_storeh_pd(reinterpret_cast<double*>(out + at), _mm_castsi128_pd(high));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_unpackhi_epi64(high, high));
   return at + static_cast<unsigned>(std::popcount(eights[3]));
 }
 
