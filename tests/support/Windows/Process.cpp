@@ -62,9 +62,17 @@ Outcome RunProgram(const Launch& launch) {
   PROCESS_INFORMATION process{};
   std::string commandLine = "\"" + launch.program + "\"";
   for (const std::string& argument : launch.arguments) commandLine += " " + argument;  // no quoting needed here
-  Check(CreateProcessA(launch.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &process),
-        "CreateProcess");
+  // Wine's CreateProcess has been seen to fail now and then with
+  // ERROR_INTERNAL_ERROR while many tests start processes at once; the same
+  // call a moment later succeeds.
+  BOOL created = FALSE;
+  for (int attempt = 0; attempt < 5 && !created; ++attempt) {
+    created = CreateProcessA(launch.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                             &startup, &process);
+    if (!created && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    if (!created && attempt + 1 < 5) Sleep(100);
+  }
+  Check(created, "CreateProcess");
   CloseHandle(process.hThread);
   CloseHandle(inRead);
   CloseHandle(outWrite);
