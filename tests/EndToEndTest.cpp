@@ -170,9 +170,9 @@ std::string Utf8ToLines(std::string text) {
 #define FORMS "[--encoding=NAME] [/? | -h | --help | --version]"
 #else
 const std::vector<std::pair<std::string, std::string>> Utf8Locale = {{"LC_ALL", "C.UTF-8"}};
-// Under an emulator whose C library has no iconv modules there is no
-// conversion to be had, and the programs write their Windows-1251 text as it is.
-std::string Shown(const std::string& output) { return UnderEmulator() ? Utf8(output) : output; }
+// UTF-8 needs no iconv modules, so this holds under an emulator whose C
+// library has none too.
+std::string Shown(const std::string& output) { return output; }
 // The help's lines, which must end with LF alone.
 std::string Utf8ToLines(const std::string& text) {
   EXPECT_EQ(text.find('\r'), std::string::npos) << "a CR in " << text;

@@ -37,14 +37,13 @@ struct Session {
 
 void PrintTo(const Session& session, std::ostream* out) { *out << session.name; }
 
-// A terminal in another character set than Windows-1251 needs the C
-// library's iconv modules, which the cross C library an emulator uses lacks.
+// A terminal in another character set than Windows-1251 or UTF-8 needs the
+// C library's iconv modules, which the cross C library an emulator uses lacks.
 constexpr const char* NoConversionUnderEmulator = "the emulated C library has no iconv modules to convert with";
 
 class TerminalSession : public testing::TestWithParam<Session> {};
 
 TEST_P(TerminalSession, ShowsEachPromptBeforeWaitingAndTheReport) {
-  if (UnderEmulator()) GTEST_SKIP() << NoConversionUnderEmulator;
   const Session& session = GetParam();
   Terminal terminal(ProgramCommand(session.program), Locale());
   for (const Step& step : session.steps) {
@@ -171,7 +170,6 @@ TEST_P(TerminalCharset, HelpIsTheTerminalsTextWhereverItGoes) {
 // output going to a file, the input is converted and the file holds raw
 // Windows-1251.
 TEST(TerminalTest, OnlyTheTerminalsSideIsConverted) {
-  if (UnderEmulator()) GTEST_SKIP() << NoConversionUnderEmulator;
   std::string file = testing::TempDir() + "terminal_output_" + std::to_string(::getpid());
   std::vector<std::string> command = {"sh", "-c", "exec \"$@\" > \"$0\"", file};
   for (const std::string& word : ProgramCommand(FIRSTLAST_PATH)) command.push_back(word);
