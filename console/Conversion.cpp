@@ -126,7 +126,9 @@ void DecodeMultiByte(const unsigned char*& in, const unsigned char* end, unsigne
   }
 }
 
+// The bytes past size are written out too, and then written over.
 void SetEncoded(EncodedByte& encoded, const unsigned char* bytes, std::size_t size) {
+  std::memset(encoded.bytes, 0, MaxEncodedSize);
   std::memcpy(encoded.bytes, bytes, size);
   encoded.size = static_cast<unsigned char>(size);
 }
