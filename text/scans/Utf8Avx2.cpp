@@ -19,21 +19,21 @@ namespace text {
 namespace {
 
 // For each mask of the bytes to keep among 8, the shuffle indices that bring
-// those bytes to the front of the 8, in order.
-constexpr auto KeptBytes = [] {
-  struct Indices {
-    std::uint64_t of[256];
-  } indices{};
+// those bytes to the front of the 8, in order: for the first 8 bytes of a
+// 16-byte lane, and for the second.
+struct KeptIndices {
+  std::uint64_t of[256];
+};
+constexpr KeptIndices KeptBytesAt(unsigned first) {
+  KeptIndices indices{};
   for (unsigned mask = 0; mask < 256; ++mask) {
     unsigned kept = 0;
     for (unsigned i = 0; i < 8; ++i)
-      if ((mask >> i) & 1) indices.of[mask] |= std::uint64_t{i} << (8 * kept++);
+      if ((mask >> i) & 1) indices.of[mask] |= std::uint64_t{first + i} << (8 * kept++);
   }
   return indices;
-}();
-
-// The same indices for the second 8 bytes of a 16-byte lane.
-constexpr std::uint64_t SecondEight = 0x0808080808080808u;
+}
+constexpr KeptIndices KeptFirstEight = KeptBytesAt(0), KeptSecondEight = KeptBytesAt(8);
 
 AVX2 inline __m256i Bytes(unsigned char c) { return _mm256_set1_epi8(static_cast<char>(c)); }
 
@@ -42,10 +42,14 @@ AVX2 inline unsigned Mask(__m256i bytes) { return static_cast<unsigned>(_mm256_m
 // Writes the kept bytes of block, in order, at out; gives how many.
 AVX2 inline unsigned Squeeze(__m256i block, unsigned kept, unsigned char* out) {
   unsigned eights[4] = {kept & 0xFF, (kept >> 8) & 0xFF, (kept >> 16) & 0xFF, kept >> 24};
-  __m256i order = _mm256_set_epi64x(
-      static_cast<long long>(KeptBytes.of[eights[3]] + SecondEight), static_cast<long long>(KeptBytes.of[eights[2]]),
-      static_cast<long long>(KeptBytes.of[eights[1]] + SecondEight), static_cast<long long>(KeptBytes.of[eights[0]]));
-  __m256i squeezed = _mm256_shuffle_epi8(block, order);
+  // Each lane's indices loaded as its two halves.
+  __m128i lowOrder = _mm_castpd_si128(
+      _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&KeptFirstEight.of[eights[0]]))),
+                   reinterpret_cast<const double*>(&KeptSecondEight.of[eights[1]])));
+  __m128i highOrder = _mm_castpd_si128(
+      _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&KeptFirstEight.of[eights[2]]))),
+                   reinterpret_cast<const double*>(&KeptSecondEight.of[eights[3]])));
+  __m256i squeezed = _mm256_shuffle_epi8(block, _mm256_set_m128i(highOrder, lowOrder));
   __m128i low = _mm256_castsi256_si128(squeezed), high = _mm256_extracti128_si256(squeezed, 1);
   unsigned at = 0;
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
