@@ -52,6 +52,25 @@ TEST(ConversionOnMemory, ALongWordOfLettersIsDecodedAcrossItsReads) {
     ASSERT_EQ(RunOnMemoryInUtf8(RunFirstLastAfresh, utf8, readSize), expected) << "read by " << readSize;
 }
 
+// A word longer than a block, so that firstlast decodes the blocks after its
+// first straight onto its end, ended at places all over such a block, with
+// what follows it (a space, a full stop, byte 26, the next sentence) handed
+// back and read as it was.
+TEST(ConversionOnMemory, AWordDecodedStraightOntoItsEndIsEndedAnywhere) {
+  std::string letters;
+  for (int i = 0; i < 450000; ++i) AppendUtf8(letters, static_cast<char32_t>(U'А' + i % 64));
+  // In Windows-1251 the word is 2 blocks and more: cut at 300,000 letters and on.
+  for (std::size_t cut : {600001u, 700002u, 786432u, 899999u}) {
+    for (const char* tail : {" b c. d e.\n", ".x y.\n", "\x1A rest", "\xE2\x80\x94 z. w.\n"}) {
+      std::string utf8 = letters.substr(0, cut) + tail;
+      std::string expected = WithLfLineEnds(Utf8(RunOnMemory(RunFirstLastAfresh, Cp1251FromUtf8Bytes(utf8))));
+      for (std::size_t readSize : {std::size_t{1} << 17, std::size_t{100003}})
+        ASSERT_EQ(RunOnMemoryInUtf8(RunFirstLastAfresh, utf8, readSize), expected)
+            << "cut at " << cut << ", then " << testing::PrintToString(std::string(tail)) << ", read by " << readSize;
+    }
+  }
+}
+
 // A CR LF split between two writes is written as LF, a CR alone as CR, and
 // a CR that ends the output goes out at its end.
 TEST(ConversionEncoder, KeepsLineEndsWholeAcrossWrites) {
