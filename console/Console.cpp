@@ -226,9 +226,8 @@ std::span<const unsigned char> Unscanned() {
 std::size_t ReadInto(unsigned char* into, std::size_t count) {
   count = count < InputBlockSize ? count : InputBlockSize;
   if (count == 0) return 0;
-  // Decoded input needs room for a whole block to be decoded into.
-  if (detail::Next == ReadBytesEnd && platform::ReadsStraightIntoCallers() &&
-      (!conversion::DecodesInput || count == InputBlockSize)) {
+  // Decoded input needs the console's block, however little is asked for.
+  if (detail::Next == ReadBytesEnd && platform::ReadsStraightIntoCallers() && !conversion::DecodesInput) {
     if (InputEnded) return 0;
     std::size_t read = ReadOrFail(into, count);
     if (read == 0) InputEnded = true;

@@ -52,11 +52,11 @@ TEST(ConversionOnMemory, ALongWordOfLettersIsDecodedAcrossItsReads) {
     ASSERT_EQ(RunOnMemoryInUtf8(RunFirstLastAfresh, utf8, readSize), expected) << "read by " << readSize;
 }
 
-// A word longer than a block, so that firstlast decodes the blocks after its
-// first straight onto its end, ended at places all over such a block, with
-// what follows it (a space, a full stop, byte 26, the next sentence) handed
-// back and read as it was.
-TEST(ConversionOnMemory, AWordDecodedStraightOntoItsEndIsEndedAnywhere) {
+// A word longer than a block, so that firstlast reads the blocks after its
+// first onto its end, ended at places all over such a block, with what
+// follows it (a space, a full stop, byte 26, the next sentence) handed back
+// and read as it was.
+TEST(ConversionOnMemory, ALongWordReadOntoItsEndIsEndedAnywhere) {
   std::string letters;
   for (int i = 0; i < 450000; ++i) AppendUtf8(letters, static_cast<char32_t>(U'А' + i % 64));
   // In Windows-1251 the word is 2 blocks and more: cut at 300,000 letters and on.

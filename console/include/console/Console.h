@@ -96,9 +96,7 @@ std::span<const unsigned char> Unscanned();
 // into and consumed: copied from what is buffered, or, where nothing is,
 // read from the system into into, as a large read is read straight into a
 // caller's memory (a file is; a Linux pipe is read into the console's buffer
-// and copied, which is faster there; input in another character set is
-// decoded straight into into where a whole block is asked for, which it may
-// need). 0 at end of input. The bytes are
+// and copied, which is faster there). 0 at end of input. The bytes are
 // not checked for byte 26: the caller scans them and hands back what it does
 // not take, from the first byte 26 at the latest.
 std::size_t ReadInto(unsigned char* into, std::size_t count);
