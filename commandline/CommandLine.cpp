@@ -117,8 +117,13 @@ bool Answered(int argc, char** argv, const char* programName, const ProgramDescr
     WriteHelp(programName, description);
     return true;
   }
-  if (encoding && !console::UseEncoding(encoding))
-    FailUsage("unknown character set \"" + std::string(encoding) + "\"", programName);
+  if (encoding) {
+    console::Encoding used = console::UseEncoding(encoding);
+    if (used == console::Encoding::Unknown)
+      FailUsage("unknown character set \"" + std::string(encoding) + "\"", programName);
+    if (used == console::Encoding::NotConverted)
+      FailUsage("no conversion here for character set \"" + std::string(encoding) + "\"", programName);
+  }
   return false;
 }
 

@@ -174,13 +174,14 @@ void Start(const char* programName) {
   }
 }
 
-bool UseEncoding(const char* name) {
+Encoding UseEncoding(const char* name) {
   conversion::Charset charset;
-  if (!platform::FindCharset(name, charset)) return false;
+  if (!platform::FindCharset(name, charset))
+    return platform::KnowsCharset(name) ? Encoding::NotConverted : Encoding::Unknown;
   if (!platform::InputIsTyped()) conversion::DecodeInput(charset);
   if (!Interactive) conversion::EncodeOutput(charset, platform::LfLineEnds);
   platform::StreamsConverted();
-  return true;
+  return Encoding::Used;
 }
 
 // The rest of the block is checked for byte 26 in one scan, so that the

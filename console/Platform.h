@@ -42,6 +42,10 @@ extern const bool LfLineEnds;
 // that name, or no converter for it here.
 bool FindCharset(const char* name, conversion::Charset& charset);
 
+// Whether the system knows a character set of that name, for which
+// FindCharset found no converter.
+bool KnowsCharset(const char* name);
+
 // From now on the bytes of standard input and output that are not typed or
 // shown carry another character set than Windows-1251.
 void StreamsConverted();

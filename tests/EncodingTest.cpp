@@ -162,10 +162,10 @@ const UsageCase UsageCases[] = {
     {"EmptyName", {"--encoding="}, "\"--encoding\" needs the name of a character set; \"PROGRAM --help\" tells what it takes"},
     {"ArgumentAfterTheName", {"--encoding=UTF-8", "x"}, "unknown argument \"x\"; \"PROGRAM --help\" tells what it takes"},
 #ifdef _WIN32
-    // Code pages that the system has but whose characters depend on what
-    // came before or run to four bytes.
-    {"NoConverterForUtf7", {"--encoding=65000"}, "unknown character set \"65000\"; \"PROGRAM --help\" tells what it takes"},
-    {"NoConverterForGb18030", {"--encoding=CP54936"}, "unknown character set \"CP54936\"; \"PROGRAM --help\" tells what it takes"},
+    // A code page that the system has but whose characters depend on what
+    // came before them, and one that it does not have.
+    {"NoConverterForUtf7", {"--encoding=65000"}, "no conversion here for character set \"65000\"; \"PROGRAM --help\" tells what it takes"},
+    {"NoSuchCodePage", {"--encoding=12345"}, "unknown character set \"12345\"; \"PROGRAM --help\" tells what it takes"},
 #endif
 };
 // clang-format on

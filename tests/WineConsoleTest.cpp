@@ -376,6 +376,21 @@ TEST_P(WatchedConsole, SeesTheConsoleChangedOnlyWhileTheProgramRuns) {
   }
 }
 
+// Piped in from this machine's shell, the input is a pipe of the host's,
+// which Wine ends with a read of nothing rather than with a broken pipe:
+// that still ends the input, and the run.
+TEST(WineHostPipe, EndsTheInputWhereItEnds) {
+  if (!WineInstalled()) GTEST_SKIP() << "no wine here to run the Windows programs";
+  for (const char* encoding : {"", "--encoding=UTF-8", "--encoding=932"}) {
+    Terminal terminal({"sh", "-c", "printf 'a b.\\r\\nc d.' | wine \"$0\" $1", Setting("FIRSTLAST_EXE"), encoding},
+                      {{"LC_ALL", "C.UTF-8"}}, Columns, Rows);
+    auto text = ScreenOf(terminal);
+    EXPECT_EQ(terminal.ExitStatus(30), 0) << encoding << ": still running\n" << text();
+    terminal.ReadUntil([] { return false; }, 0.2);
+    EXPECT_NE(text().find("a_b_c_d_"), std::string::npos) << encoding << "\n" << text();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, WatchedConsole, testing::ValuesIn(WatchCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

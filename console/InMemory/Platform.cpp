@@ -62,6 +62,8 @@ bool FindCharset(const char* name, conversion::Charset& charset) {
   return true;
 }
 
+bool KnowsCharset(const char*) { return false; }
+
 void StreamsConverted() {}
 
 std::size_t DecodeMultiByte(void*, const unsigned char*&, const unsigned char*, char32_t*, std::size_t, bool) {

@@ -198,6 +198,9 @@ bool FindCharset(const char* name, conversion::Charset& charset) {
   return FindIconvCharset(name, charset);
 }
 
+// iconv does not tell a name it does not know from one it cannot convert.
+bool KnowsCharset(const char*) { return false; }
+
 // A terminal has no code page to switch: its text is converted at the edge
 // between Windows-1251 and the locale's character set. Where iconv has no
 // converter for that, the raw bytes are the best left.

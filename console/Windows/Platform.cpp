@@ -112,7 +112,11 @@ void Start() {
   Output = GetStdHandle(STD_OUTPUT_HANDLE);
   InputConsole = GetConsoleMode(Input, &FoundInputMode) != 0;
   OutputConsole = GetConsoleMode(Output, &FoundOutputMode) != 0;
-  InputPipe = !InputConsole && GetFileType(Input) == FILE_TYPE_PIPE;
+  // A Windows pipe, named or anonymous; a handle that is a pipe to the
+  // system but none of these (a host's pipe under Wine) ends its input with
+  // a read of nothing, as a file does.
+  InputPipe = !InputConsole && GetFileType(Input) == FILE_TYPE_PIPE &&
+              GetNamedPipeInfo(Input, nullptr, nullptr, nullptr, nullptr);
   FoundInputCodePage = GetConsoleCP();
   FoundOutputCodePage = GetConsoleOutputCP();
   bool consoleShowsOutput = InputConsole || OutputConsole || IsConsole(GetStdHandle(STD_ERROR_HANDLE));
@@ -228,22 +232,25 @@ const bool LfLineEnds = false;
 // the system's conversion a character at a time. Pages whose characters
 // run longer, or depend on what came before (54936, 50220, ...), are not
 // taken.
-bool FindCharset(const char* name, conversion::Charset& charset) {
+// The code page that name gives, or 0 for none.
+UINT CodePageNamed(const char* name) {
   std::string folded;
   for (const char* c = name; *c; ++c)
     if (*c != '-' && *c != '_') folded += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  if (folded == "UTF8") return CP_UTF8;
   std::string_view number = folded;
   if (number.starts_with("CP")) number.remove_prefix(2);
+  if (number.empty() || number.size() > 5) return 0;
   UINT codePage = 0;
-  if (folded == "UTF8") {
-    codePage = CP_UTF8;
-  } else {
-    if (number.empty() || number.size() > 5) return false;
-    for (char digit : number) {
-      if (digit < '0' || digit > '9') return false;
-      codePage = codePage * 10 + static_cast<UINT>(digit - '0');
-    }
+  for (char digit : number) {
+    if (digit < '0' || digit > '9') return 0;
+    codePage = codePage * 10 + static_cast<UINT>(digit - '0');
   }
+  return codePage;
+}
+
+bool FindCharset(const char* name, conversion::Charset& charset) {
+  UINT codePage = CodePageNamed(name);
   if (codePage == CP_UTF8) {
     charset.kind = conversion::CharsetKind::Utf8;
     return true;
@@ -268,6 +275,11 @@ bool FindCharset(const char* name, conversion::Charset& charset) {
     charset.codePoints[byte] = count == 1 ? static_cast<char32_t>(wide[0]) : conversion::NoCodePoint;
   }
   return true;
+}
+
+bool KnowsCharset(const char* name) {
+  UINT codePage = CodePageNamed(name);
+  return codePage != 0 && IsValidCodePage(codePage);
 }
 
 // What is written to a pipe is no longer Windows-1251, so a reader on the

@@ -19,7 +19,7 @@ inline std::string RunOnMemory(void (*run)(), std::string_view input, std::size_
 inline std::string RunOnMemoryInUtf8(void (*run)(), std::string_view input, std::size_t readSize = 1 << 16) {
   std::string output;
   console::UseMemory(input, output, readSize);
-  if (!console::UseEncoding("UTF-8")) return "no UTF-8 on the in-memory console";
+  if (console::UseEncoding("UTF-8") != console::Encoding::Used) return "no UTF-8 on the in-memory console";
   run();
   console::Finish();
   return output;

@@ -28,10 +28,12 @@ void Start(const char* programName);
 // character that Windows-1251 lacks and each malformed sequence becoming
 // "?", an LF not after a CR becoming CR LF, a UTF-8 byte-order mark at the
 // very start dropped; what is written is encoded, 0x98 as "?", CR LF as LF
-// where the system's text files have LF line ends. False, with nothing
-// changed, where there is no such set or no converter for it here. Call
-// after Start and before the first read or write.
-bool UseEncoding(const char* name);
+// where the system's text files have LF line ends. Unknown or NotConverted,
+// with nothing changed, where there is no such set, or no converter for one
+// that the system knows. Call after Start and before the first read or
+// write.
+enum class Encoding { Used, Unknown, NotConverted };
+Encoding UseEncoding(const char* name);
 
 // Writes out what is still buffered and leaves the console as it was found,
 // at the end of a run.
