@@ -40,7 +40,7 @@ char32_t CodePointOf(unsigned char byte) { return byte < 0x80 ? byte : text::Upp
 
 unsigned char Cp1251Of(char32_t code) {
   if (code >= 0x400 && code < 0x480) return text::CyrillicBlockBytes.of[code - 0x400];
-  int byte = code == NoCodePoint ? -1 : text::Cp1251ByteOf(code);
+  int byte = text::Cp1251ByteOf(code);  // -1 for NoCodePoint too
   return byte < 0 ? Unknown : static_cast<unsigned char>(byte);
 }
 

@@ -44,7 +44,9 @@ bool WaitFor(int fd, short events, int& error) {
   return true;
 }
 
-std::size_t ReadRaw(void* buffer, std::size_t capacity, int& error) {
+}  // namespace
+
+std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
   for (;;) {
     ssize_t count = ::read(STDIN_FILENO, buffer, capacity);
     if (count >= 0) return static_cast<std::size_t>(count);
@@ -58,7 +60,7 @@ std::size_t ReadRaw(void* buffer, std::size_t capacity, int& error) {
   }
 }
 
-bool WriteRaw(const char* bytes, std::size_t count, int& error) {
+bool Write(const unsigned char* bytes, std::size_t count, int& error) {
   while (count > 0) {
     ssize_t written = ::write(STDOUT_FILENO, bytes, count);
     if (written > 0) {
@@ -75,6 +77,8 @@ bool WriteRaw(const char* bytes, std::size_t count, int& error) {
   }
   return true;
 }
+
+namespace {
 
 // Character set names as iconv takes them: case and "-" or "_" aside.
 bool SameCharset(const char* a, const char* b) {
@@ -253,17 +257,11 @@ void ExitReporting(const char* programName, const char* message, int exitStatus)
   std::_Exit(exitStatus);
 }
 
-std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) { return ReadRaw(buffer, capacity, error); }
-
 // A read from a pipe straight into fresh memory takes the memory's page
 // faults inside the kernel's copy, while the pipe is locked, and so holds up
 // its writer: a pipe is read into the console's buffer, which stays in the
 // caches, and copied from there, with the pipe free for its writer. A file
 // is read straight into the caller's memory, which saves the copy.
 bool ReadsStraightIntoCallers() { return !InputPipe; }
-
-bool Write(const unsigned char* bytes, std::size_t count, int& error) {
-  return WriteRaw(reinterpret_cast<const char*>(bytes), count, error);
-}
 
 }  // namespace console::platform

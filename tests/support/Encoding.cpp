@@ -44,6 +44,14 @@ const std::array<char32_t, 256>& CodePoints() {
   return points;
 }
 
+// The Windows-1251 byte of a code point, or -1 where the code page lacks it.
+int Cp1251ByteOf(char32_t code) {
+  if (code < 0x80) return static_cast<int>(code);
+  for (int c = 0x80; c < 0x100; ++c)
+    if (CodePoints()[c] == code && code != 0) return c;
+  return -1;
+}
+
 }  // namespace
 
 char32_t Cp1251CodePoint(unsigned char c) { return CodePoints()[c]; }
@@ -51,10 +59,7 @@ char32_t Cp1251CodePoint(unsigned char c) { return CodePoints()[c]; }
 std::string Cp1251(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    char32_t code = DecodeUtf8(utf8, i);
-    int byte = code < 0x80 ? static_cast<int>(code) : -1;
-    for (int c = 0x80; c < 0x100 && byte < 0; ++c)
-      if (CodePoints()[c] == code && code != 0) byte = c;
+    int byte = Cp1251ByteOf(DecodeUtf8(utf8, i));
     if (byte < 0) throw std::invalid_argument("no Windows-1251 byte for a character");
     out += static_cast<char>(byte);
   }
@@ -81,21 +86,11 @@ void AppendUtf8(std::string& out, char32_t code) {
 
 std::string Utf8(std::string_view cp1251) {
   std::string out;
-  for (char byte : cp1251) {
-    char32_t code = CodePoints()[static_cast<unsigned char>(byte)];
-    AppendUtf8(out, code == 0 && byte != 0 ? U'?' : code);
-  }
+  for (char32_t code : CharactersOf(cp1251)) AppendUtf8(out, code);
   return out;
 }
 
 namespace {
-
-int Cp1251ByteOf(char32_t code) {
-  if (code < 0x80) return static_cast<int>(code);
-  for (int c = 0x80; c < 0x100; ++c)
-    if (CodePoints()[c] == code && code != 0) return c;
-  return -1;
-}
 
 void AppendDecoded(std::string& out, int byte) {
   if (byte == '\n' && (out.empty() || out.back() != '\r')) out += '\r';
