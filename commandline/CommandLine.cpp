@@ -123,6 +123,7 @@ bool Answered(int argc, char** argv, const char* programName, const ProgramDescr
       FailUsage("unknown character set \"" + std::string(encoding) + "\"", programName);
     if (used == console::Encoding::NotConverted)
       FailUsage("no conversion here for character set \"" + std::string(encoding) + "\"", programName);
+    if (used == console::Encoding::OutOfMemory) console::Fail("out of memory");
   }
   return false;
 }

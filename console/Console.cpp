@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Conversion.h"
 #include "Platform.h"
+#include "conversion/Conversion.h"
 #include "console/InputBlock.h"
 #include "text/Scan.h"
 
@@ -113,22 +113,17 @@ std::size_t ReadRawOrFail(unsigned char* buffer, std::size_t capacity) {
   return count;
 }
 
-// A read of standard input has given nothing: it has ended, though what was
-// pending from the read before still gave a "?". A terminal would wait again.
-bool RawInputEnded = false;
-
-// As ReadRawOrFail, in Windows-1251: decoded where the input is in another
-// character set, into a buffer of a whole block, until a read gives a
-// whole character.
+// As ReadRawOrFail, in Windows-1251: decoded by the conversion edge where
+// the input is in another character set, into a buffer of a whole block.
 std::size_t ReadOrFail(unsigned char* buffer, std::size_t capacity) {
   if (!conversion::DecodesInput) return ReadRawOrFail(buffer, capacity);
-  while (!RawInputEnded) {
-    std::span<unsigned char> room = conversion::RawRoom();
-    std::size_t count = ReadRawOrFail(room.data(), room.size());
-    RawInputEnded = count == 0;
-    if (std::size_t decoded = conversion::Decode(count, buffer, RawInputEnded); decoded > 0) return decoded;
+  int error = 0;
+  std::size_t count = conversion::Read(buffer, error);
+  if (error != 0) {
+    FlushBeforeFailure();
+    FailIo(error, "reading standard input");
   }
-  return 0;
+  return count;
 }
 
 // Reads the next bytes when all read so far are consumed; false at end of
@@ -162,12 +157,12 @@ void Start(const char* programName) {
   // in-memory console starts again for each run of a test.
   detail::Next = detail::CheckedEnd = ReadBytesEnd = nullptr;
   OutputCount = 0;
-  InputEnded = RawInputEnded = false;
-  conversion::Reset();
+  InputEnded = false;
+  conversion::DecodesInput = conversion::EncodesOutput = false;
   platform::Start();
   Interactive = platform::OutputIsInteractive();
   bool typed = platform::InputIsTyped();
-  if (conversion::Charset terminal; (typed || Interactive) && platform::TerminalCharset(terminal)) {
+  if (conversion::Charset terminal; (typed || Interactive) && conversion::TerminalCharset(terminal)) {
     if (typed) conversion::DecodeInput(terminal);
     // The terminal takes its line ends as they are.
     if (Interactive) conversion::EncodeOutput(terminal, false);
@@ -176,8 +171,12 @@ void Start(const char* programName) {
 
 Encoding UseEncoding(const char* name) {
   conversion::Charset charset;
-  if (!platform::FindCharset(name, charset))
-    return platform::KnowsCharset(name) ? Encoding::NotConverted : Encoding::Unknown;
+  switch (conversion::FindCharset(name, charset)) {
+    case conversion::Opened::Yes: break;
+    case conversion::Opened::Unknown: return Encoding::Unknown;
+    case conversion::Opened::NotConverted: return Encoding::NotConverted;
+    case conversion::Opened::OutOfMemory: return Encoding::OutOfMemory;
+  }
   if (!platform::InputIsTyped()) conversion::DecodeInput(charset);
   if (!Interactive) conversion::EncodeOutput(charset, platform::LfLineEnds);
   platform::StreamsConverted();
@@ -290,7 +289,7 @@ void Finish() {
 void WriteLocaleText(std::string_view text) {
   Flush();
   conversion::Charset charset;
-  platform::LocaleTextCharset(charset);
+  conversion::TerminalCharset(charset);
   auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   int error = 0;
   bool written = conversion::SetUpEncoder(conversion::LocaleTextEncoder, charset, platform::LfLineEnds)

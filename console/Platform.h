@@ -5,7 +5,6 @@
 
 #include <cstddef>
 
-#include "Conversion.h"
 
 namespace console::platform {
 
@@ -25,40 +24,63 @@ bool OutputIsInteractive();
 // --encoding leaves alone.
 bool InputIsTyped();
 
-// The character set that a terminal's text is in, where it is converted:
-// the locale's on POSIX systems; none on Windows, whose console is switched
-// to code page 1251 instead.
-bool TerminalCharset(conversion::Charset& charset);
-
-// The character set that text meant for a person is written in, wherever it
-// goes (console::WriteLocaleText).
-void LocaleTextCharset(conversion::Charset& charset);
+// The name of the character set that a terminal's text is in, where the
+// edge converts it: the locale's on POSIX systems (the C locale's ASCII
+// counting as UTF-8); null on Windows, whose console is switched to code
+// page 1251 instead. Text meant for a person (console::WriteLocaleText) is
+// written in it too.
+const char* TerminalCharsetName();
 
 // Whether text is written with LF line ends rather than CR LF, as the
 // system's own text files are.
 extern const bool LfLineEnds;
 
-// The character set that the user calls name; false where there is none of
-// that name, or no converter for it here.
-bool FindCharset(const char* name, conversion::Charset& charset);
+// A character set that the system converts, for one stream of the run. It
+// is SingleByte where every byte alone decodes to one character or to none,
+// and a run of bytes to those characters in turn: its code points are then
+// in codePoints and decoder is null. Otherwise decoder converts the stream
+// to code points, keeping its state from read to read. encoder converts
+// code points to the set, keeping its state (a byte-order mark, a shift)
+// from write to write; where it keeps none, each code point is encoded
+// alone as in any run, and EncoderStateless is set. sameAs names a set that
+// the edge converts itself, where the system calls it by a name of its own
+// (a code page's number).
+inline constexpr char32_t NoCodePoint = 0xFFFFFFFF;
+struct SystemCharset {
+  bool singleByte = false;
+  char32_t codePoints[256] = {};
+  void* decoder = nullptr;
+  void* encoder = nullptr;
+  bool encoderStateless = false;
+  const char* sameAs = nullptr;
+};
 
-// Whether the system knows a character set of that name, for which
-// FindCharset found no converter.
-bool KnowsCharset(const char* name);
+// Opens the system's converters for the set the user calls name (a name of
+// letters, digits and the separators of set names, checked before). Unknown
+// where the system has no set of that name, NotConverted where it has one
+// that cannot be converted as a stream here, OutOfMemory where there was no
+// memory to open it.
+enum class Opened { Yes, Unknown, NotConverted, OutOfMemory };
+Opened OpenCharset(const char* name, SystemCharset& charset);
+
+// Decodes from in into at most room code points, advancing in; a malformed
+// sequence gives one U+FFFD and is stepped over whole (a code unit, or more,
+// in a set of wide units). Stops at a character cut off by end, unless
+// atEnd, where it is one U+FFFD and what the decoder still holds back is
+// given too. Gives the number of code points.
+std::size_t DecodeStream(void* decoder, const unsigned char*& in, const unsigned char* end, char32_t* codes,
+                         std::size_t room, bool atEnd);
+// Encodes from codes into out, which has room bytes, advancing codes past
+// what fitted; a code point that the set lacks is written as "?". Gives the
+// number of bytes written. EncodeStreamEnd writes what ends the stream (a
+// shift back), at most room bytes.
+std::size_t EncodeStream(void* encoder, const char32_t*& codes, const char32_t* end, unsigned char* out,
+                         std::size_t room);
+std::size_t EncodeStreamEnd(void* encoder, unsigned char* out, std::size_t room);
 
 // From now on the bytes of standard input and output that are not typed or
 // shown carry another character set than Windows-1251.
 void StreamsConverted();
-
-// For a multi-byte set other than UTF-8: decodes from in into at most room
-// code points, advancing in; a malformed sequence (or, atEnd, a character
-// cut off by end) gives one U+FFFD for its first byte. Stops at a character
-// cut off by end. Gives the number of code points.
-std::size_t DecodeMultiByte(void* decoder, const unsigned char*& in, const unsigned char* end, char32_t* codes,
-                            std::size_t room, bool atEnd);
-// The bytes of one code point in such a set, at most room of them; 0 where
-// it has none.
-std::size_t EncodeMultiByte(void* encoder, char32_t code, unsigned char* bytes, std::size_t room);
 
 // Fills buffer with bytes of standard input as they come, waiting until
 // there are some; 0 at end of input, or on failure with the system's error

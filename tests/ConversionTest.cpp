@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Conversion.h"
+#include "conversion/Conversion.h"
 #include "console/Console.h"
 #include "console/InMemory.h"
 #include "support/Encoding.h"

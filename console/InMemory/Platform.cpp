@@ -47,30 +47,22 @@ bool ReadsStraightIntoCallers() { return true; }
 
 bool InputIsTyped() { return false; }
 
-bool TerminalCharset(conversion::Charset&) { return false; }
-
-// As on POSIX systems, with LF line ends; the bytes stay Windows-1251, so
-// that a test can count characters by bytes.
-void LocaleTextCharset(conversion::Charset& charset) { charset.kind = conversion::CharsetKind::Windows1251; }
+// No terminal: text meant for a person stays Windows-1251, with LF line
+// ends as on POSIX systems, so that a test can count characters by bytes.
+const char* TerminalCharsetName() { return nullptr; }
 
 const bool LfLineEnds = true;
 
-// UTF-8, which needs no converter of the system's.
-bool FindCharset(const char* name, conversion::Charset& charset) {
-  if (std::string_view(name) != "UTF-8") return false;
-  charset.kind = conversion::CharsetKind::Utf8;
-  return true;
-}
-
-bool KnowsCharset(const char*) { return false; }
+// UTF-8 and UTF-16, which the edge converts itself, and none of the system's.
+Opened OpenCharset(const char*, SystemCharset&) { return Opened::Unknown; }
 
 void StreamsConverted() {}
 
-std::size_t DecodeMultiByte(void*, const unsigned char*&, const unsigned char*, char32_t*, std::size_t, bool) {
-  return 0;
-}
+std::size_t DecodeStream(void*, const unsigned char*&, const unsigned char*, char32_t*, std::size_t, bool) { return 0; }
 
-std::size_t EncodeMultiByte(void*, char32_t, unsigned char*, std::size_t) { return 0; }
+std::size_t EncodeStream(void*, const char32_t*&, const char32_t*, unsigned char*, std::size_t) { return 0; }
+
+std::size_t EncodeStreamEnd(void*, unsigned char*, std::size_t) { return 0; }
 
 bool Write(const unsigned char* bytes, std::size_t count, int&) {
   Output->append(reinterpret_cast<const char*>(bytes), count);

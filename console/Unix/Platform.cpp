@@ -20,9 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string>
 
+#include "../CharsetName.h"
 #include "../PosixConventions.h"
+#include "text/Cp1251.h"
 
 namespace console::platform {
 
@@ -80,80 +83,14 @@ bool Write(const unsigned char* bytes, std::size_t count, int& error) {
 
 namespace {
 
-// Character set names as iconv takes them: case and "-" or "_" aside.
-bool SameCharset(const char* a, const char* b) {
-  auto folded = [](const char* name) {
-    std::string out;
-    for (; *name; ++name)
-      if (*name != '-' && *name != '_') out += static_cast<char>(std::toupper(static_cast<unsigned char>(*name)));
-    return out;
-  };
-  return folded(a) == folded(b);
-}
-
-const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
-
-// Converts one whole text with a fresh conversion; the size of what it
-// gives in out (of room bytes), or 0 if any of it fails.
-std::size_t ConvertWhole(iconv_t converter, const char* in, std::size_t inSize, char* out, std::size_t room) {
-  char* inPointer = const_cast<char*>(in);
-  char* outPointer = out;
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(converter, &inPointer, &inSize, &outPointer, &room) == static_cast<std::size_t>(-1)) return 0;
-  if (iconv(converter, nullptr, nullptr, &outPointer, &room) == static_cast<std::size_t>(-1)) return 0;
-  return static_cast<std::size_t>(outPointer - out);
-}
-
-char32_t FromUtf32(const char* bytes) {
-  char32_t code = 0;
-  for (int k = 3; k >= 0; --k) code = (code << 8) | static_cast<unsigned char>(bytes[k]);
-  return code;
-}
-
 // The locale's character set, the C locale's ASCII counting as UTF-8: it
 // would turn all Cyrillic into "?", and terminals today speak UTF-8.
 const char* LocaleCharsetName() {
   std::setlocale(LC_CTYPE, "");
   const char* name = nl_langinfo(CODESET);
-  if (!name || !*name || SameCharset(name, "ANSI_X3.4-1968") || SameCharset(name, "ASCII")) return "UTF-8";
-  return name;
-}
-
-// A set that iconv converts: single-byte where each byte alone is one
-// character or none, its chart read off byte by byte; multi-byte where some
-// byte alone is only the start of one.
-bool FindIconvCharset(const char* name, conversion::Charset& charset) {
-  iconv_t decoder = iconv_open("UTF-32LE", name);
-  if (decoder == NoConverter) return false;
-  iconv_t encoder = iconv_open(name, "UTF-32LE");
-  if (encoder == NoConverter) {
-    iconv_close(decoder);
-    return false;
-  }
-  charset.kind = conversion::CharsetKind::SingleByte;
-  for (int byte = 0; byte < 256 && charset.kind == conversion::CharsetKind::SingleByte; ++byte) {
-    char in = static_cast<char>(byte);
-    char* inPointer = &in;
-    std::size_t inLeft = 1;
-    char out[16];
-    char* outPointer = out;
-    std::size_t outLeft = sizeof out;
-    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-    std::size_t result = iconv(decoder, &inPointer, &inLeft, &outPointer, &outLeft);
-    if (result == static_cast<std::size_t>(-1) && errno == EINVAL)
-      charset.kind = conversion::CharsetKind::MultiByte;
-    else
-      charset.codePoints[byte] = outPointer - out == 4 ? FromUtf32(out) : conversion::NoCodePoint;
-  }
-  iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-  if (charset.kind == conversion::CharsetKind::SingleByte) {
-    iconv_close(decoder);
-    iconv_close(encoder);
-  } else {
-    charset.decoder = decoder;
-    charset.encoder = encoder;
-  }
-  return true;
+  if (!name || !*name) return "UTF-8";
+  std::string folded = FoldedCharsetName(name);
+  return folded == "ANSIX3.41968" || folded == "ASCII" ? "UTF-8" : name;
 }
 
 }  // namespace
@@ -189,61 +126,11 @@ bool OutputIsInteractive() { return OutputTerminal; }
 
 bool InputIsTyped() { return InputTerminal; }
 
-bool FindCharset(const char* name, conversion::Charset& charset) {
-  if (SameCharset(name, "locale")) name = LocaleCharsetName();
-  if (SameCharset(name, "UTF-8")) {
-    charset.kind = conversion::CharsetKind::Utf8;
-    return true;
-  }
-  if (SameCharset(name, "CP1251") || SameCharset(name, "WINDOWS-1251")) {
-    charset.kind = conversion::CharsetKind::Windows1251;
-    return true;
-  }
-  return FindIconvCharset(name, charset);
-}
-
-// iconv does not tell a name it does not know from one it cannot convert.
-bool KnowsCharset(const char*) { return false; }
-
-// A terminal has no code page to switch: its text is converted at the edge
-// between Windows-1251 and the locale's character set. Where iconv has no
-// converter for that, the raw bytes are the best left.
-bool TerminalCharset(conversion::Charset& charset) {
-  if (!FindCharset(LocaleCharsetName(), charset)) charset.kind = conversion::CharsetKind::Windows1251;
-  return true;
-}
-
-void LocaleTextCharset(conversion::Charset& charset) { TerminalCharset(charset); }
+const char* TerminalCharsetName() { return LocaleCharsetName(); }
 
 const bool LfLineEnds = true;
 
 void StreamsConverted() {}
-
-std::size_t DecodeMultiByte(void* decoder, const unsigned char*& in, const unsigned char* end, char32_t* codes,
-                            std::size_t room, bool atEnd) {
-  auto converter = static_cast<iconv_t>(decoder);
-  char* inPointer = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
-  std::size_t inLeft = static_cast<std::size_t>(end - in);
-  char* outPointer = reinterpret_cast<char*>(codes);
-  std::size_t outLeft = (room - 1) * 4;  // one left for a malformed sequence's U+FFFD
-  std::size_t result = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
-  int failure = result == static_cast<std::size_t>(-1) ? errno : 0;
-  std::size_t count = static_cast<std::size_t>(outPointer - reinterpret_cast<char*>(codes)) / 4;
-  for (std::size_t i = 0; i < count; ++i) codes[i] = FromUtf32(reinterpret_cast<const char*>(&codes[i]));
-  if (failure == EILSEQ || (failure == EINVAL && atEnd && inLeft > 0)) {
-    codes[count++] = 0xFFFD;
-    ++inPointer;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  }
-  in = reinterpret_cast<const unsigned char*>(inPointer);
-  return count;
-}
-
-std::size_t EncodeMultiByte(void* encoder, char32_t code, unsigned char* bytes, std::size_t room) {
-  char unicode[4];
-  for (int k = 0; k < 4; ++k) unicode[k] = static_cast<char>(code >> (8 * k));
-  return ConvertWhole(static_cast<iconv_t>(encoder), unicode, sizeof unicode, reinterpret_cast<char*>(bytes), room);
-}
 
 void DescribeError(int error, char* text, std::size_t size) { DescribeWithStrerror(error, text, size); }
 
@@ -263,5 +150,267 @@ void ExitReporting(const char* programName, const char* message, int exitStatus)
 // caches, and copied from there, with the pipe free for its writer. A file
 // is read straight into the caller's memory, which saves the copy.
 bool ReadsStraightIntoCallers() { return !InputPipe; }
+
+}  // namespace console::platform
+
+// --- The system's character sets, through iconv ------------------------------
+
+namespace console::platform {
+
+namespace {
+
+const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
+constexpr std::size_t IconvFailed = static_cast<std::size_t>(-1);
+
+// Code points go to and come from iconv as UTF-32LE, whatever the
+// processor's own order.
+char32_t FromUtf32(const unsigned char* bytes) {
+  return static_cast<char32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<char32_t>(bytes[3]) << 24);
+}
+void ToUtf32(char32_t code, unsigned char* bytes) {
+  for (int k = 0; k < 4; ++k) bytes[k] = static_cast<unsigned char>(code >> (8 * k));
+}
+
+// Converts a whole text with a fresh state, and flushes; the number of bytes
+// it gives, with the error number of a failure in failure (0 for none).
+std::size_t ConvertFresh(iconv_t converter, const void* in, std::size_t size, unsigned char* out, std::size_t room,
+                         int& failure) {
+  char* inPointer = static_cast<char*>(const_cast<void*>(in));
+  char* outPointer = reinterpret_cast<char*>(out);
+  failure = 0;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(converter, &inPointer, &size, &outPointer, &room) == IconvFailed ||
+      iconv(converter, nullptr, nullptr, &outPointer, &room) == IconvFailed)
+    failure = errno;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  return static_cast<std::size_t>(outPointer - reinterpret_cast<char*>(out));
+}
+
+// A decoder of a stream: the converter, kept for the run; a second one of
+// the same set, fresh for each look at a malformed sequence; and the size
+// of the set's code unit (2 in UCS-2, 4 in UTF-32, 1 in most).
+struct StreamDecoder {
+  iconv_t converter;
+  iconv_t probe;
+  std::size_t unit;
+};
+
+// Where every byte alone decodes to one character or to none, and each
+// character followed by any other to the two of them, the set is
+// single-byte and stateless: its chart is all the decoder is needed for.
+bool ReadChart(iconv_t decoder, char32_t* codePoints) {
+  unsigned char defined[256];
+  std::size_t definedCount = 0;
+  for (int byte = 0; byte < 256; ++byte) {
+    unsigned char in = static_cast<unsigned char>(byte);
+    unsigned char out[16];
+    int failure = 0;
+    std::size_t size = ConvertFresh(decoder, &in, 1, out, sizeof out, failure);
+    if (failure == EILSEQ) {
+      codePoints[byte] = NoCodePoint;
+      continue;
+    }
+    if (failure != 0 || size != 4) return false;
+    codePoints[byte] = FromUtf32(out);
+    defined[definedCount++] = in;
+  }
+  unsigned char pairs[512], out[512 * 4];
+  for (std::size_t first = 0; first < definedCount; ++first) {
+    for (std::size_t second = 0; second < definedCount; ++second) {
+      pairs[2 * second] = defined[first];
+      pairs[2 * second + 1] = defined[second];
+    }
+    int failure = 0;
+    std::size_t size = ConvertFresh(decoder, pairs, 2 * definedCount, out, sizeof out, failure);
+    if (failure != 0 || size != 8 * definedCount) return false;
+    for (std::size_t k = 0; k < 2 * definedCount; ++k)
+      if (FromUtf32(out + 4 * k) != codePoints[pairs[k]]) return false;
+  }
+  return true;
+}
+
+// The code points that Windows-1251 has, with "?".
+std::size_t Cp1251CodePoints(unsigned char* utf32) {
+  std::size_t count = 0;
+  for (int byte = 0; byte < 256; ++byte) {
+    char32_t code = byte < 0x80 ? static_cast<char32_t>(byte) : text::UpperHalfCodePoints[byte - 0x80];
+    if (code != 0 || byte == 0) ToUtf32(code, utf32 + 4 * count++);
+  }
+  return count;
+}
+
+// Where each character encodes alone as it does in a run (no byte-order
+// mark, no shift between them), the encoder keeps no state.
+bool EncoderStateless(iconv_t encoder) {
+  unsigned char codes[256 * 4];
+  std::size_t count = Cp1251CodePoints(codes);
+  static unsigned char alone[256 * 32], run[256 * 32];
+  std::size_t aloneSize = 0, runSize = 0;
+  unsigned char kept[256 * 4];
+  std::size_t keptCount = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    int failure = 0;
+    std::size_t size = ConvertFresh(encoder, codes + 4 * k, 4, alone + aloneSize, 32, failure);
+    if (failure == EILSEQ) continue;  // a character the set lacks
+    if (failure != 0) return false;
+    aloneSize += size;
+    std::memcpy(kept + 4 * keptCount++, codes + 4 * k, 4);
+  }
+  int failure = 0;
+  runSize = ConvertFresh(encoder, kept, 4 * keptCount, run, sizeof run, failure);
+  return failure == 0 && runSize == aloneSize && std::memcmp(alone, run, runSize) == 0;
+}
+
+// What one code unit of the set is: the growth of a text of "A"s by one.
+std::size_t CodeUnitSize(iconv_t encoder) {
+  unsigned char as[8], out[64];
+  ToUtf32('A', as);
+  ToUtf32('A', as + 4);
+  int failure = 0;
+  std::size_t one = ConvertFresh(encoder, as, 4, out, sizeof out, failure);
+  std::size_t two = ConvertFresh(encoder, as, 8, out, sizeof out, failure);
+  return failure == 0 && two > one && two - one <= 4 ? two - one : 1;
+}
+
+// A set opened before is opened once: its converters are kept for the run.
+struct OpenedCharset {
+  std::string name;
+  SystemCharset charset;
+};
+OpenedCharset OpenedCharsets[4];
+std::size_t OpenedCount = 0;
+
+Opened OpenedFailure() { return errno == ENOMEM ? Opened::OutOfMemory : Opened::Unknown; }
+
+Opened OpenIconv(const char* name, SystemCharset& charset) {
+  errno = 0;
+  iconv_t decoder = iconv_open("UTF-32LE", name);
+  if (decoder == NoConverter) return OpenedFailure();
+  iconv_t encoder = iconv_open(name, "UTF-32LE");
+  if (encoder == NoConverter) {
+    Opened failure = OpenedFailure();
+    iconv_close(decoder);
+    return failure == Opened::Unknown ? Opened::NotConverted : failure;
+  }
+  charset.encoder = encoder;
+  charset.encoderStateless = EncoderStateless(encoder);
+  charset.singleByte = ReadChart(decoder, charset.codePoints);
+  if (charset.singleByte) {
+    iconv_close(decoder);
+    return Opened::Yes;
+  }
+  iconv_t probe = iconv_open("UTF-32LE", name);
+  auto* stream = probe == NoConverter ? nullptr : new (std::nothrow) StreamDecoder{decoder, probe, 1};
+  if (!stream) {
+    if (probe != NoConverter) iconv_close(probe);
+    iconv_close(decoder);
+    iconv_close(encoder);
+    return Opened::OutOfMemory;
+  }
+  stream->unit = CodeUnitSize(encoder);
+  charset.decoder = stream;
+  return Opened::Yes;
+}
+
+// How long the malformed sequence at in is, where the decoder has refused
+// it. In a set of wide code units, one unit. Otherwise the start of a
+// character that the decoder took as cut off, and the byte that broke it
+// unless that is ASCII, which is read as it stands; or one byte.
+std::size_t MalformedLength(const StreamDecoder& decoder, const unsigned char* in, const unsigned char* end) {
+  auto left = static_cast<std::size_t>(end - in);
+  if (decoder.unit > 1) return left < decoder.unit ? left : decoder.unit;
+  std::size_t started = 0;
+  unsigned char out[64];
+  for (std::size_t size = 1; size <= left && size <= 8; ++size) {
+    int failure = 0;
+    ConvertFresh(decoder.probe, in, size, out, sizeof out, failure);
+    if (failure != EINVAL) break;
+    started = size;
+  }
+  if (started == 0) return 1;
+  return started < left && in[started] >= 0x80 ? started + 1 : started;
+}
+
+}  // namespace
+
+Opened OpenCharset(const char* name, SystemCharset& charset) {
+  for (std::size_t k = 0; k < OpenedCount; ++k) {
+    if (OpenedCharsets[k].name == name) {
+      charset = OpenedCharsets[k].charset;
+      return Opened::Yes;
+    }
+  }
+  Opened opened = OpenIconv(name, charset);
+  if (opened == Opened::Yes && OpenedCount < std::size(OpenedCharsets)) OpenedCharsets[OpenedCount++] = {name, charset};
+  return opened;
+}
+
+std::size_t DecodeStream(void* decoder, const unsigned char*& in, const unsigned char* end, char32_t* codes,
+                         std::size_t room, bool atEnd) {
+  auto& stream = *static_cast<StreamDecoder*>(decoder);
+  std::size_t count = 0;
+  while (count + 1 < room) {
+    unsigned char* out = reinterpret_cast<unsigned char*>(codes + count);
+    char* outPointer = reinterpret_cast<char*>(out);
+    std::size_t outLeft = (room - count - 1) * 4;  // one left for a malformed sequence's U+FFFD
+    std::size_t result = 0;
+    if (in == end) {
+      // At the end, what the decoder still holds back.
+      if (atEnd) iconv(stream.converter, nullptr, nullptr, &outPointer, &outLeft);
+    } else {
+      char* inPointer = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
+      std::size_t inLeft = static_cast<std::size_t>(end - in);
+      result = iconv(stream.converter, &inPointer, &inLeft, &outPointer, &outLeft);
+      in = reinterpret_cast<const unsigned char*>(inPointer);
+    }
+    int failure = result == IconvFailed ? errno : 0;
+    std::size_t decoded = static_cast<std::size_t>(outPointer - reinterpret_cast<char*>(out)) / 4;
+    for (std::size_t k = 0; k < decoded; ++k) codes[count + k] = FromUtf32(out + 4 * k);
+    count += decoded;
+    if (in == end || failure == E2BIG) break;
+    if (failure == EINVAL && !atEnd) break;  // a character cut off, whose rest is still to come
+    // A character cut off by the end of the input is one U+FFFD, and so is
+    // a malformed sequence (EILSEQ, or any other refusal).
+    in += failure == EINVAL ? static_cast<std::size_t>(end - in) : MalformedLength(stream, in, end);
+    codes[count++] = 0xFFFD;
+    if (failure == EINVAL) iconv(stream.converter, nullptr, nullptr, nullptr, nullptr);
+  }
+  return count;
+}
+
+std::size_t EncodeStream(void* encoder, const char32_t*& codes, const char32_t* end, unsigned char* out,
+                         std::size_t room) {
+  auto converter = static_cast<iconv_t>(encoder);
+  char* outPointer = reinterpret_cast<char*>(out);
+  while (codes != end) {
+    unsigned char utf32[256 * 4];
+    std::size_t count = static_cast<std::size_t>(end - codes) < 256 ? static_cast<std::size_t>(end - codes) : 256;
+    for (std::size_t k = 0; k < count; ++k) ToUtf32(codes[k], utf32 + 4 * k);
+    char* inPointer = reinterpret_cast<char*>(utf32);
+    std::size_t inLeft = 4 * count;
+    std::size_t result = iconv(converter, &inPointer, &inLeft, &outPointer, &room);
+    int failure = result == IconvFailed ? errno : 0;
+    codes += count - inLeft / 4;
+    if (failure != EILSEQ) {
+      if (failure != 0) break;  // no room for the rest
+      continue;
+    }
+    // A character that the set lacks is written as "?" (where the set has
+    // none either, as nothing).
+    unsigned char question[4];
+    ToUtf32('?', question);
+    inPointer = reinterpret_cast<char*>(question);
+    inLeft = 4;
+    if (iconv(converter, &inPointer, &inLeft, &outPointer, &room) == IconvFailed && errno == E2BIG) break;
+    ++codes;
+  }
+  return static_cast<std::size_t>(outPointer - reinterpret_cast<char*>(out));
+}
+
+std::size_t EncodeStreamEnd(void* encoder, unsigned char* out, std::size_t room) {
+  char* outPointer = reinterpret_cast<char*>(out);
+  iconv(static_cast<iconv_t>(encoder), nullptr, nullptr, &outPointer, &room);
+  return static_cast<std::size_t>(outPointer - reinterpret_cast<char*>(out));
+}
 
 }  // namespace console::platform

@@ -26,13 +26,13 @@ void Start(const char* programName);
 // console, carry text in the character set called name (as --encoding
 // gives it) in place of Windows-1251: what is read is decoded, each
 // character that Windows-1251 lacks and each malformed sequence becoming
-// "?", an LF not after a CR becoming CR LF, a UTF-8 byte-order mark at the
-// very start dropped; what is written is encoded, 0x98 as "?", CR LF as LF
-// where the system's text files have LF line ends. Unknown or NotConverted,
-// with nothing changed, where there is no such set, or no converter for one
-// that the system knows. Call after Start and before the first read or
-// write.
-enum class Encoding { Used, Unknown, NotConverted };
+// "?", an LF not after a CR becoming CR LF, a byte-order mark at the very
+// start dropped; what is written is encoded, 0x98 as "?", CR LF as LF where
+// the system's text files have LF line ends. Unknown, NotConverted or
+// OutOfMemory, with nothing changed, where there is no set of that name, no
+// conversion for it here, or no memory to open it. Call after Start and
+// before the first read or write.
+enum class Encoding { Used, Unknown, NotConverted, OutOfMemory };
 Encoding UseEncoding(const char* name);
 
 // Writes out what is still buffered and leaves the console as it was found,

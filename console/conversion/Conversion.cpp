@@ -1,0 +1,480 @@
+#include "Conversion.h"
+
+#include <cstring>
+#include <string>
+
+#include "../CharsetName.h"
+#include "console/InputBlock.h"
+#include "text/Characters.h"
+#include "text/Cp1251.h"
+#include "text/Utf8.h"
+
+namespace console::conversion {
+
+using text::CarriageReturn;
+using text::LineFeed;
+
+bool DecodesInput = false;
+bool EncodesOutput = false;
+Encoder OutputEncoder;
+Encoder LocaleTextEncoder;
+
+namespace {
+
+constexpr unsigned char Unknown = '?';
+
+char32_t CodePointOf(unsigned char byte) { return byte < 0x80 ? byte : text::UpperHalfCodePoints[byte - 0x80]; }
+
+unsigned char Cp1251Of(char32_t code) {
+  if (code >= 0x400 && code < 0x480) return text::CyrillicBlockBytes.of[code - 0x400];
+  int byte = text::Cp1251ByteOf(code);  // -1 for NoCodePoint too
+  return byte < 0 ? Unknown : static_cast<unsigned char>(byte);
+}
+
+// The byte that a Windows-1251 byte is read as: itself, but for 0x98,
+// which stands for no character.
+unsigned char ReadAs(unsigned char byte) { return byte != 0 && CodePointOf(byte) == 0 ? Unknown : byte; }
+
+// The sets the edge converts itself, by their folded names.
+struct BuiltIn {
+  const char* folded;
+  CharsetKind kind;
+};
+constexpr BuiltIn BuiltIns[] = {
+    {"UTF8", CharsetKind::Utf8},        {"UTF16", CharsetKind::Utf16},          {"UTF16LE", CharsetKind::Utf16Le},
+    {"UTF16BE", CharsetKind::Utf16Be},  {"CP1251", CharsetKind::Windows1251}, {"WINDOWS1251", CharsetKind::Windows1251},
+};
+
+bool FindBuiltIn(const std::string& folded, Charset& charset) {
+  for (const BuiltIn& builtIn : BuiltIns) {
+    if (folded == builtIn.folded) {
+      charset.kind = builtIn.kind;
+      return true;
+    }
+  }
+  return false;
+}
+
+// --- Input ------------------------------------------------------------------
+
+// Each raw byte decodes to at most two (an LF to CR LF), so that half a
+// block of raw bytes always fits the console's block.
+constexpr std::size_t RawCapacity = InputBlockSize / 2;
+unsigned char RawInput[RawCapacity];
+std::size_t Pending = 0;
+bool RawInputEnded = false;
+
+CharsetKind InputKind = CharsetKind::Windows1251;
+void* InputDecoder = nullptr;
+// The Windows-1251 byte of each byte of a single-byte set, or of
+// Windows-1251 itself.
+unsigned char InputBytes[256];
+bool InputBigEndian = false;
+bool AfterCarriageReturn = false;
+bool AtStart = true;
+
+// Puts one decoded byte, an LF not after a CR as CR LF.
+inline void Put(unsigned char*& out, unsigned char byte) {
+  if (byte == LineFeed && !AfterCarriageReturn) *out++ = CarriageReturn;
+  *out++ = byte;
+  AfterCarriageReturn = byte == CarriageReturn;
+}
+
+// A byte-order mark at the very start is dropped; false while too few bytes
+// have come to tell.
+bool SkipByteOrderMark(const unsigned char*& in, const unsigned char* end, bool atEnd, const unsigned char* mark,
+                       std::size_t size) {
+  if (!AtStart) return true;
+  std::size_t have = static_cast<std::size_t>(end - in) < size ? static_cast<std::size_t>(end - in) : size;
+  bool markSoFar = std::memcmp(in, mark, have) == 0;
+  if (markSoFar && have < size && !atEnd) return false;
+  if (markSoFar && have == size) in += size;
+  AtStart = false;
+  return true;
+}
+
+// The bytes of a single-byte set, or of Windows-1251, through their table;
+// the state of line ends in a local, which the stores through out cannot be.
+void DecodeBytes(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
+  bool afterCarriageReturn = AfterCarriageReturn;
+  unsigned char* to = out;
+  for (const unsigned char* from = in; from != end; ++from) {
+    unsigned char byte = InputBytes[*from];
+    if (byte == LineFeed && !afterCarriageReturn) *to++ = CarriageReturn;
+    *to++ = byte;
+    afterCarriageReturn = byte == CarriageReturn;
+  }
+  in = end;
+  out = to;
+  AfterCarriageReturn = afterCarriageReturn;
+}
+
+// One UTF-8 character at in, which the fast case did not take: its byte, or
+// one "?" for a malformed sequence (as far as it runs as the start of a
+// well-formed one, or its first byte alone). False where it is cut off by
+// end and more input may come.
+bool DecodeOneUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
+  unsigned char lead = in[0];
+  if (lead < 0x80) {
+    Put(out, lead);
+    ++in;
+    return true;
+  }
+  std::size_t trailing = 0;
+  char32_t code = 0;
+  unsigned char lowest = 0x80, highest = 0xBF;  // of the byte after the lead
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    trailing = 1;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    trailing = 2;
+    code = lead & 0x0F;
+    if (lead == 0xE0) lowest = 0xA0;   // no overlong forms
+    if (lead == 0xED) highest = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    trailing = 3;
+    code = lead & 0x07;
+    if (lead == 0xF0) lowest = 0x90;
+    if (lead == 0xF4) highest = 0x8F;  // nothing past U+10FFFF
+  } else {
+    Put(out, Unknown);
+    ++in;
+    return true;
+  }
+  std::size_t k = 1;
+  for (; k <= trailing; ++k) {
+    if (in + k == end) {
+      if (!atEnd) return false;
+      break;
+    }
+    unsigned char trail = in[k];
+    if (trail < lowest || trail > highest) break;
+    code = (code << 6) | (trail & 0x3F);
+    lowest = 0x80;
+    highest = 0xBF;
+  }
+  Put(out, k > trailing ? Cp1251Of(code) : Unknown);
+  in += k;
+  return true;
+}
+
+void DecodeUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
+  static constexpr unsigned char ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+  if (!SkipByteOrderMark(in, end, atEnd, ByteOrderMark, 3)) return;
+  while (in != end) {
+    unsigned char* before = out;
+    text::DecodeCyrillicUtf8(in, end, out);
+    if (out != before) AfterCarriageReturn = out[-1] == CarriageReturn;
+    if (in == end || !DecodeOneUtf8(in, end, out, atEnd)) return;
+  }
+}
+
+// UTF-16 by code units of two bytes: a surrogate pair is one character
+// (which Windows-1251 lacks), a lone surrogate or a last odd byte one "?".
+void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
+  static constexpr unsigned char LittleEndianMark[] = {0xFF, 0xFE}, BigEndianMark[] = {0xFE, 0xFF};
+  if (AtStart && InputKind == CharsetKind::Utf16) {
+    if (end - in < 2 && !atEnd) return;
+    InputBigEndian = end - in < 2 || std::memcmp(in, LittleEndianMark, 2) != 0;
+  }
+  if (!SkipByteOrderMark(in, end, atEnd, InputBigEndian ? BigEndianMark : LittleEndianMark, 2)) return;
+  int high = InputBigEndian ? 0 : 1;
+  auto unitAt = [high](const unsigned char* at) { return static_cast<char32_t>(at[high] << 8 | at[1 - high]); };
+  while (end - in >= 2) {
+    char32_t unit = unitAt(in);
+    if (unit < 0xD800 || unit > 0xDFFF) {
+      Put(out, Cp1251Of(unit));
+      in += 2;
+      continue;
+    }
+    if (unit <= 0xDBFF && end - in < 4 && !atEnd) return;  // its low surrogate may yet come
+    bool pair = unit <= 0xDBFF && end - in >= 4 && unitAt(in + 2) >= 0xDC00 && unitAt(in + 2) <= 0xDFFF;
+    Put(out, Unknown);
+    in += pair ? 4 : 2;
+  }
+  if (atEnd && in != end) {
+    Put(out, Unknown);
+    in = end;
+  }
+}
+
+void DecodeSystem(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
+  char32_t codes[1024];
+  for (;;) {
+    std::size_t count = platform::DecodeStream(InputDecoder, in, end, codes, std::size(codes), atEnd);
+    if (count == 0) return;
+    for (std::size_t i = 0; i < count; ++i) Put(out, Cp1251Of(codes[i] == 0xFFFD ? platform::NoCodePoint : codes[i]));
+  }
+}
+
+// Decodes what is pending and the count bytes just read after it into out.
+std::size_t Decode(std::size_t count, unsigned char* out, bool atEnd) {
+  const unsigned char* in = RawInput;
+  const unsigned char* end = RawInput + Pending + count;
+  unsigned char* start = out;
+  switch (InputKind) {
+    case CharsetKind::Utf8: DecodeUtf8(in, end, out, atEnd); break;
+    case CharsetKind::Utf16:
+    case CharsetKind::Utf16Le:
+    case CharsetKind::Utf16Be: DecodeUtf16(in, end, out, atEnd); break;
+    case CharsetKind::System:
+      if (InputDecoder) {
+        DecodeSystem(in, end, out, atEnd);
+        break;
+      }
+      [[fallthrough]];
+    case CharsetKind::Windows1251: DecodeBytes(in, end, out); break;
+  }
+  Pending = static_cast<std::size_t>(end - in);
+  if (atEnd) Pending = 0;  // nothing is left to finish what is cut off
+  std::memmove(RawInput, in, Pending);
+  return static_cast<std::size_t>(out - start);
+}
+
+// --- Output -----------------------------------------------------------------
+
+// The bytes past size are written out too, and then written over.
+void SetEncoded(EncodedByte& encoded, const unsigned char* bytes, std::size_t size) {
+  std::memset(encoded.bytes, 0, MaxEncodedSize);
+  std::memcpy(encoded.bytes, bytes, size);
+  encoded.size = static_cast<unsigned char>(size);
+}
+
+// UTF-8 of a code point of the Basic Multilingual Plane, where all of
+// Windows-1251's lie.
+std::size_t Utf8Of(char32_t code, unsigned char* bytes) {
+  if (code < 0x80) {
+    bytes[0] = static_cast<unsigned char>(code);
+    return 1;
+  }
+  if (code < 0x800) {
+    bytes[0] = static_cast<unsigned char>(0xC0 | (code >> 6));
+    bytes[1] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  bytes[0] = static_cast<unsigned char>(0xE0 | (code >> 12));
+  bytes[1] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+  bytes[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+  return 3;
+}
+
+std::size_t Utf16Of(char32_t code, bool bigEndian, unsigned char* bytes) {
+  bytes[bigEndian ? 0 : 1] = static_cast<unsigned char>(code >> 8);
+  bytes[bigEndian ? 1 : 0] = static_cast<unsigned char>(code);
+  return 2;
+}
+
+// The bytes of one code point through a stateless system encoder, "?"
+// where the set lacks it.
+std::size_t SystemBytesOf(void* encoder, char32_t code, unsigned char* bytes) {
+  const char32_t* codes = &code;
+  return platform::EncodeStream(encoder, codes, codes + 1, bytes, MaxEncodedSize);
+}
+
+// Writes a byte through the encoder's table.
+inline void PutEncoded(const Encoder& encoder, unsigned char c, unsigned char*& out) {
+  std::memcpy(out, encoder.of[c].bytes, MaxEncodedSize);
+  out += encoder.of[c].size;
+}
+
+// A run of ASCII other than CR, the same in UTF-8.
+void CopyAscii(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
+  const unsigned char* from = in;
+  unsigned char* to = out;
+  while (from != end && *from < 0x80 && *from != CarriageReturn) *to++ = *from++;
+  in = from;
+  out = to;
+}
+
+// Through the system's encoder, which keeps its state from write to write:
+// the Windows-1251 bytes become code points, a CR LF an LF where lfLineEnds
+// (a last CR waiting as carriageReturnPending), and those are encoded.
+std::size_t EncodeStream(Encoder& encoder, const unsigned char*& in, const unsigned char* end, unsigned char* out,
+                         std::size_t room) {
+  constexpr std::size_t Chunk = 256;
+  char32_t codes[Chunk + 1];
+  const unsigned char* origins[Chunk + 1];  // where in the input each code point came from
+  std::size_t written = 0;
+  while (in != end && room - written >= 64) {
+    std::size_t count = 0;
+    std::size_t limit = (room - written) / 16 < Chunk ? (room - written) / 16 : Chunk;
+    const unsigned char* from = in;
+    bool pendingTaken = encoder.carriageReturnPending && *from != LineFeed;
+    encoder.carriageReturnPending = false;
+    if (pendingTaken) {
+      origins[count] = from;
+      codes[count++] = CarriageReturn;
+    }
+    for (; from != end && count < limit; ++from) {
+      if (*from == CarriageReturn && encoder.lfLineEnds) {
+        if (from + 1 == end) {
+          encoder.carriageReturnPending = true;
+          continue;
+        }
+        if (from[1] == LineFeed) continue;
+      }
+      char32_t code = CodePointOf(*from);
+      origins[count] = from;
+      codes[count++] = code == 0 && *from != 0 ? Unknown : code;
+    }
+    origins[count] = from;
+    const char32_t* next = codes;
+    written += platform::EncodeStream(encoder.stream, next, codes + count, out + written, room - written);
+    std::size_t taken = static_cast<std::size_t>(next - codes);
+    if (taken < count) {
+      // What did not fit is taken again with the next call.
+      in = origins[taken];
+      encoder.carriageReturnPending = taken == 0 && pendingTaken;
+      return written;
+    }
+    in = from;
+  }
+  return written;
+}
+
+}  // namespace
+
+Opened FindCharset(const char* name, Charset& charset) {
+  std::string folded = FoldedCharsetName(name);
+  if (folded.empty()) return Opened::Unknown;
+  if (folded == "LOCALE") {
+    const char* terminal = platform::TerminalCharsetName();
+    if (!terminal) return Opened::Unknown;
+    name = terminal;
+    folded = FoldedCharsetName(name);
+  }
+  if (FindBuiltIn(folded, charset)) return Opened::Yes;
+  Opened opened = platform::OpenCharset(name, charset.system);
+  if (opened == Opened::Yes && charset.system.sameAs) return FindBuiltIn(charset.system.sameAs, charset) ? opened : Opened::Unknown;
+  charset.kind = CharsetKind::System;
+  return opened;
+}
+
+bool TerminalCharset(Charset& charset) {
+  const char* name = platform::TerminalCharsetName();
+  if (!name) return false;
+  // Where the system has no converter for it, the raw bytes are the best left.
+  if (FindCharset(name, charset) != Opened::Yes) charset = Charset{};
+  return true;
+}
+
+void DecodeInput(const Charset& charset) {
+  DecodesInput = true;
+  Pending = 0;
+  RawInputEnded = false;
+  AfterCarriageReturn = false;
+  AtStart = true;
+  InputKind = charset.kind;
+  InputDecoder = charset.system.decoder;
+  InputBigEndian = charset.kind != CharsetKind::Utf16Le;
+  bool chart = charset.kind == CharsetKind::System && charset.system.singleByte;
+  for (int byte = 0; byte < 256; ++byte)
+    InputBytes[byte] = chart ? Cp1251Of(charset.system.codePoints[byte]) : ReadAs(static_cast<unsigned char>(byte));
+}
+
+std::size_t Read(unsigned char* out, int& error) {
+  while (!RawInputEnded) {
+    std::size_t count = platform::Read(RawInput + Pending, RawCapacity - Pending, error);
+    if (error != 0) return 0;
+    RawInputEnded = count == 0;
+    if (std::size_t decoded = Decode(count, out, RawInputEnded); decoded > 0) return decoded;
+  }
+  return 0;
+}
+
+bool SetUpEncoder(Encoder& encoder, const Charset& charset, bool lfLineEnds) {
+  encoder.lfLineEnds = lfLineEnds;
+  encoder.utf8 = charset.kind == CharsetKind::Utf8;
+  encoder.carriageReturnPending = false;
+  bool system = charset.kind == CharsetKind::System;
+  encoder.stream = system && !charset.system.encoderStateless ? charset.system.encoder : nullptr;
+  encoder.markSize = 0;
+  if (charset.kind == CharsetKind::Utf16) {
+    // One mark at the start, and the order that Windows and Linux on x86-64 and ARM64 write.
+    encoder.mark[0] = 0xFF;
+    encoder.mark[1] = 0xFE;
+    encoder.markSize = 2;
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    auto c = static_cast<unsigned char>(byte);
+    char32_t code = CodePointOf(c);
+    unsigned char bytes[MaxEncodedSize];
+    std::size_t size = 0;
+    if (code == 0 && byte != 0) code = Unknown;  // 0x98 stands for no character
+    switch (charset.kind) {
+      case CharsetKind::Windows1251: bytes[size++] = Cp1251Of(code); break;
+      case CharsetKind::Utf8: size = Utf8Of(code, bytes); break;
+      case CharsetKind::Utf16:
+      case CharsetKind::Utf16Le: size = Utf16Of(code, false, bytes); break;
+      case CharsetKind::Utf16Be: size = Utf16Of(code, true, bytes); break;
+      case CharsetKind::System:
+        if (charset.system.encoderStateless) size = SystemBytesOf(charset.system.encoder, code, bytes);
+        break;
+    }
+    if (size == 0) bytes[size++] = Unknown;
+    SetEncoded(encoder.of[byte], bytes, size);
+  }
+  return charset.kind != CharsetKind::Windows1251 || lfLineEnds;
+}
+
+void EncodeOutput(const Charset& charset, bool lfLineEnds) {
+  EncodesOutput = SetUpEncoder(OutputEncoder, charset, lfLineEnds);
+}
+
+std::size_t Encode(Encoder& encoder, const unsigned char*& in, const unsigned char* end, unsigned char* out,
+                   std::size_t room) {
+  unsigned char* start = out;
+  if (encoder.markSize > 0 && in != end) {
+    std::memcpy(out, encoder.mark, encoder.markSize);
+    out += encoder.markSize;
+    room -= encoder.markSize;
+    encoder.markSize = 0;
+  }
+  if (encoder.stream) return static_cast<std::size_t>(out - start) + EncodeStream(encoder, in, end, out, room);
+  unsigned char* roomEnd = out + room;
+  unsigned char* last = roomEnd - MaxEncodedSize;  // a whole encoded byte still fits before it
+  if (encoder.carriageReturnPending && in != end) {
+    encoder.carriageReturnPending = false;
+    if (*in != LineFeed) PutEncoded(encoder, CarriageReturn, out);
+  }
+  while (in != end && out <= last) {
+    const unsigned char* before = in;
+    if (encoder.utf8) {
+      // Runs of letters and of ASCII, as much as fits, a block at a time.
+      auto fits = static_cast<std::size_t>(roomEnd - out) / 2;
+      const unsigned char* runEnd = static_cast<std::size_t>(end - in) < fits ? end : in + fits;
+      text::EncodeLettersUtf8(in, runEnd, out);
+      CopyAscii(in, runEnd, out);
+      if (in != before) continue;
+    }
+    unsigned char c = *in++;
+    if (c == CarriageReturn && encoder.lfLineEnds) {
+      if (in == end) {
+        encoder.carriageReturnPending = true;
+        break;
+      }
+      if (*in == LineFeed) continue;
+    }
+    PutEncoded(encoder, c, out);
+  }
+  return static_cast<std::size_t>(out - start);
+}
+
+std::size_t EncodeEnd(Encoder& encoder, unsigned char* out) {
+  std::size_t size = 0;
+  if (encoder.carriageReturnPending) {
+    encoder.carriageReturnPending = false;
+    if (encoder.stream) {
+      const char32_t cr = CarriageReturn;
+      const char32_t* codes = &cr;
+      size = platform::EncodeStream(encoder.stream, codes, codes + 1, out, 32);
+    } else {
+      std::memcpy(out, encoder.of[CarriageReturn].bytes, MaxEncodedSize);
+      size = encoder.of[CarriageReturn].size;
+    }
+  }
+  if (encoder.stream) size += platform::EncodeStreamEnd(encoder.stream, out + size, 32);
+  return size;
+}
+
+}  // namespace console::conversion
