@@ -37,20 +37,28 @@ bool HasCharacter(const std::string& charset, char32_t code) {
 // Russian letters of both cases with Ё and ё, spaces and full stops above
 // all, so that sentences have words; line ends of both kinds; characters
 // that Windows-1251 lacks (box drawing, which KOI8-R and CP866 have; others
-// only UTF-8 has, of two, three and four bytes); and, rarely, byte 26.
+// only UTF-8 has, of two, three and four bytes); and, rarely, byte 26. A
+// long text is two sentences of long words, spaces rare and full stops only
+// at their ends, so that the words kept span many reads.
 std::u32string RandomCharacters(std::mt19937& random, const std::string& charset, std::size_t length) {
   static const std::u32string Letters = U"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
   static const std::u32string Others = U"\r\n\r\n\n?x9─░√éЂ€—“中😀";
+  bool longWords = length > 10000;
   std::u32string characters;
   while (characters.size() < length) {
-    unsigned roll = random() % 100;
-    char32_t code = roll < 60   ? Letters[random() % Letters.size()]
+    unsigned roll = random() % (longWords ? 10000 : 100);
+    char32_t code = longWords ? (roll < 8000 ? Letters[random() % Letters.size()]
+                                 : roll < 8003 ? U' '
+                                               : Others[random() % Others.size()])
+                    : roll < 60 ? Letters[random() % Letters.size()]
                     : roll < 80 ? U' '
                     : roll < 86 ? U'.'
                     : roll < 99 ? Others[random() % Others.size()]
                                 : U'\x1A';
+    if (longWords && characters.size() == length / 2) code = U'.';
     if (HasCharacter(charset, code)) characters += code;
   }
+  if (longWords) characters += U".\n\n";
   return characters;
 }
 
@@ -82,10 +90,20 @@ Encoded RandomText(std::mt19937& random, const std::string& charset, std::size_t
   return text;
 }
 
+// A report's line ends as written in another character set: LF where the
+// system's text files end their lines so.
+std::string OnThisSystem(const std::string& report) {
 #ifdef _WIN32
-const std::vector<std::string> Charsets = {"UTF-8", "866"};
+  return report;
 #else
-const std::vector<std::string> Charsets = {"UTF-8", "KOI8-R", "CP866"};
+  return WithLfLineEnds(report);
+#endif
+}
+
+#ifdef _WIN32
+const std::vector<std::string> Charsets = {"UTF-8", "866", "UTF-16LE"};
+#else
+const std::vector<std::string> Charsets = {"UTF-8", "KOI8-R", "CP866", "UTF-16LE"};
 #endif
 
 class Differential : public testing::TestWithParam<std::tuple<std::string, std::string>> {};
@@ -102,15 +120,12 @@ TEST_P(Differential, IsTheRunOnTheWindows1251TextInTheSameSet) {
 #endif
   for (int round = 0; round < Texts; ++round) {
     // Short texts, and now and then one long enough to span many reads.
-    std::size_t length = round % 10 == 9 ? 150000 + random() % 100000 : 1 + random() % 300;
+    std::size_t length = round % 10 == 9 ? 300000 + random() % 200000 : 1 + random() % 300;
     Encoded text = RandomText(random, charset, length);
     Outcome raw = RunProgram({.program = program, .input = text.cp1251});
     ASSERT_EQ(raw.exitStatus, 0) << raw.error;
     std::string expected;
-    ASSERT_TRUE(InCharset(charset, CharactersOf(raw.output), expected));
-#ifndef _WIN32
-    expected = WithLfLineEnds(expected);
-#endif
+    ASSERT_TRUE(InCharset(charset, CharactersOf(OnThisSystem(raw.output)), expected));
     std::vector<std::string> option =
         round % 2 ? std::vector<std::string>{"--encoding=" + charset} : std::vector<std::string>{"--encoding", charset};
     Outcome encoded = RunProgram({.program = program, .arguments = option, .input = text.bytes});
@@ -121,6 +136,7 @@ TEST_P(Differential, IsTheRunOnTheWindows1251TextInTheSameSet) {
     ASSERT_EQ(encoded.exitStatus, 0) << encoded.error;
     ASSERT_EQ(encoded.error, "");
     ASSERT_EQ(encoded.output, expected) << "text " << testing::PrintToString(text.bytes);
+    if (length > 10000 && program == FirstLast) EXPECT_GT(raw.output.size(), 1000u) << "the kept words are short";
   }
 }
 
@@ -131,6 +147,154 @@ INSTANTIATE_TEST_SUITE_P(Encodings, Differential,
                            std::erase(charset, '-');
                            return ProgramName(std::get<0>(info.param)) + "_" + charset;
                          });
+
+using namespace std::string_literals;
+
+// The README's example in a set the system converts as a stream, with a
+// kept word longer than a block of the converter's, a malformed sequence
+// in another kept word and a character cut off by the end of the input:
+// each of those two is one "?", and the report is in the same set, as one
+// stream (a byte-order mark at most once, at the start).
+struct RoundTrip {
+  const char* charset;
+  std::string malformed;  // one malformed sequence in the set
+  std::string cutOff;     // the start of a character
+};
+
+void PrintTo(const RoundTrip& trip, std::ostream* out) { *out << trip.charset; }
+
+class StreamRoundTrip : public testing::TestWithParam<std::tuple<std::string, RoundTrip>> {};
+
+TEST_P(StreamRoundTrip, GivesTheRunOnTheWindows1251Text) {
+  const auto& [program, trip] = GetParam();
+  std::string probe;
+  if (!InCharset(trip.charset, U"я", probe)) GTEST_SKIP() << "this system has no converter for " << trip.charset;
+  std::u32string longWord;
+  for (int i = 0; i < 1500; ++i) longWord += static_cast<char32_t>(U'р' + i % 16);
+  std::u32string first = U"Мама мыла " + longWord + U".\nПа", second = U"па ел кашу";
+  std::string input;
+  ASSERT_TRUE(InCharset(trip.charset, first, input));
+  std::string rest;
+  ASSERT_TRUE(InCharset(trip.charset, second, rest));
+  // A mark at the start of the second part, where the set writes one, is
+  // not wanted there: it is what a text of one character has more than the
+  // second character of a text of two.
+  std::string one, two;
+  ASSERT_TRUE(InCharset(trip.charset, U"а", one));
+  ASSERT_TRUE(InCharset(trip.charset, U"аа", two));
+  std::size_t markSize = 2 * one.size() > two.size() ? 2 * one.size() - two.size() : 0;
+  if (rest.compare(0, markSize, one, 0, markSize) == 0) rest.erase(0, markSize);
+  input += trip.malformed + rest + trip.cutOff;
+  // A set that keeps a state (a shift) is made in one piece, as it has no bad bytes to put in.
+  if (trip.malformed.empty()) {
+    input.clear();
+    ASSERT_TRUE(InCharset(trip.charset, first + second, input));
+  }
+  std::u32string malformed = trip.malformed.empty() ? U"" : U"?", cutOff = trip.cutOff.empty() ? U"" : U"?";
+  std::u32string characters = first + malformed + second + cutOff;
+  for (char32_t& code : characters)
+    if (!HasCharacter(trip.charset, code)) code = U'?';
+  std::string cp1251 = Cp1251FromCharacters(characters);
+  Outcome raw = RunProgram({.program = program, .input = cp1251});
+  ASSERT_EQ(raw.exitStatus, 0) << raw.error;
+  std::string expected;
+  ASSERT_TRUE(InCharset(trip.charset, CharactersOf(OnThisSystem(raw.output)), expected));
+  Outcome encoded = RunProgram({.program = program, .arguments = {"--encoding=" + std::string(trip.charset)}, .input = input});
+#ifndef _WIN32
+  if (encoded.exitStatus == 2 && UnderEmulator())
+    GTEST_SKIP() << "the emulated C library has no converter for " << trip.charset << ": " << encoded.error;
+#endif
+  ASSERT_EQ(encoded.exitStatus, 0) << encoded.error;
+  EXPECT_EQ(encoded.error, "");
+  EXPECT_TRUE(encoded.output == expected) << testing::PrintToString(encoded.output.substr(0, 80)) << " and "
+                                          << testing::PrintToString(encoded.output.substr(encoded.output.size() - 80));
+}
+
+const RoundTrip RoundTrips[] = {
+    {"UTF-16LE", "\x00\xD8"s, "\x30"s},
+    {"UTF-16BE", "\xDC\x00"s, "\x04"s},
+    {"UTF-16", "\x00\xDC"s, "\x3D\xD8"s},
+#ifdef _WIN32
+    {"932", "\x85\x40"s, "\x84"s},
+    {"936", "\x80"s, "\xA7"s},
+#else
+    {"UTF-32", "\x00\xD8\x00\x00"s, "\x30\x04"s},
+    {"UTF-32LE", "\x00\x00\x11\x00"s, "\x30"s},
+    {"EUC-JP", "\xFF"s, "\xA7"s},
+    {"GB18030", "\xFF"s, "\x81\x30\x81"s},
+    {"SHIFT_JIS", "\x85\x9F"s, "\x84"s},
+    {"CP1258", ""s, ""s},
+    {"IBM930", ""s, ""s},
+    {"ISO-2022-JP", ""s, ""s},
+    {"UTF-7", ""s, ""s},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Encodings, StreamRoundTrip,
+                         testing::Combine(testing::Values(LetterSets, FirstLast), testing::ValuesIn(RoundTrips)),
+                         [](const auto& info) {
+                           std::string charset = std::get<1>(info.param).charset;
+                           std::erase(charset, '-');
+                           return ProgramName(std::get<0>(info.param)) + "_" + charset;
+                         });
+
+// Single rows, each the smallest input that shows what a set's decoder must
+// do, and the report it gives in Windows-1251, or in UTF-16LE.
+struct Decoded {
+  const char* name;
+  const char* charset;
+  std::string input;
+  std::string output;  // firstlast's report, after its prompts
+};
+
+void PrintTo(const Decoded& row, std::ostream* out) { *out << row.name; }
+
+class DecodedRow : public testing::TestWithParam<Decoded> {};
+
+TEST_P(DecodedRow, IsFirstLastsReport) {
+  const Decoded& row = GetParam();
+  Outcome outcome = RunProgram({.program = FirstLast, .arguments = {std::string("--encoding=") + row.charset}, .input = row.input});
+#ifndef _WIN32
+  if (outcome.exitStatus == 2 && UnderEmulator()) GTEST_SKIP() << "the emulated C library has no converter";
+#endif
+  ASSERT_EQ(outcome.exitStatus, 0) << outcome.error;
+  EXPECT_TRUE(outcome.output.ends_with(row.output)) << testing::PrintToString(outcome.output);
+}
+
+// ASCII in UTF-16 of either order.
+std::string Utf16(std::string_view ascii, bool bigEndian) {
+  std::string out;
+  for (char c : ascii) out += bigEndian ? "\0"s + c : c + "\0"s;
+  return out;
+}
+std::string Utf16Be(std::string_view ascii) { return Utf16(ascii, true); }
+std::string Utf16Le(std::string_view ascii) { return Utf16(ascii, false); }
+
+const Decoded DecodedRows[] = {
+    // One bad code unit is one "?", and the units after it are read as they stand.
+    {"LoneSurrogateInUtf16Le", "UTF-16LE", "\x30\x04\x20\x00\x31\x04\x2e\x00\x0a\x00\x00\xd8\x20\x00\x32\x04\x20\x00\x33\x04\x2e\x00\x0a\x00\x0a\x00"s,
+     "\x30\x04_\x00\x31\x04_\x00?\x00_\x00\x33\x04_\x00\n\x00"s},
+    // Written with one mark, little-endian.
+    {"MarkChoosesTheOrder", "UTF-16", "\xFE\xFF" + Utf16Be("a b.\nc d.\n\n"), Utf16Le("a_b_c_d_\n")},
+    {"NoMarkIsBigEndian", "UTF-16", Utf16Be("a b.\nc d.\n\n"), Utf16Le("a_b_c_d_\n")},
+    {"MarkIsDroppedInUtf16Le", "UTF-16LE", "\xFF\xFE" + Utf16Le("a b.\nc d.\n\n"), Utf16Le("a_b_c_d_\n")},
+    // 0x98 stands for no character.
+    {"NoCharacterInCp1251", "CP1251", "a\x98 b.\nc d.\n\n"s, "a?_b_c_d_\n"s},
+#ifdef _WIN32
+    // An unassigned pair is one "?", and what follows is read as it stands.
+    {"UnassignedPairIn932", "932", "a\x85\x40b c.\n\x85\x9F\x83\x6C\x83\x5E d.\n\n"s, "a?b_c_?\x83\x6C\x83\x5E_d_\r\n"s},
+#else
+    {"LoneSurrogateInUtf32Le", "UTF-32LE",
+     "a\0\0\0 \0\0\0b\0\0\0.\0\0\0\n\0\0\0\0\xD8\0\0c\0\0\0 \0\0\0d\0\0\0.\0\0\0\n\0\0\0\n\0\0\0"s,
+     "a\0\0\0_\0\0\0b\0\0\0_\0\0\0?\0\0\0c\0\0\0_\0\0\0d\0\0\0_\0\0\0\n\0\0\0"s},
+    {"HeldBackCharactersInCp1258", "CP1258", "abc def.\nghi jkl.\n\n"s, "abc_def_ghi_jkl_\n"s},
+    {"CutOffAtTheEndInGb18030", "GB18030", "a b.\nc d\x81\x30\x81"s, "a_b_c_d?_\n"s},
+    {"CutOffAtTheEndInEucJp", "EUC-JP", "a b.\nc d\x8f\xa2"s, "a_b_c_d?_\n"s},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Sets, DecodedRow, testing::ValuesIn(DecodedRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct UsageCase {
   const char* name;
@@ -161,11 +325,26 @@ const UsageCase UsageCases[] = {
     {"NoName", {"--encoding"}, "\"--encoding\" needs the name of a character set; \"PROGRAM --help\" tells what it takes"},
     {"EmptyName", {"--encoding="}, "\"--encoding\" needs the name of a character set; \"PROGRAM --help\" tells what it takes"},
     {"ArgumentAfterTheName", {"--encoding=UTF-8", "x"}, "unknown argument \"x\"; \"PROGRAM --help\" tells what it takes"},
+    // Names that are no character set, which iconv would take apart or for the locale's.
+    {"AtSign", {"--encoding=@"}, "unknown character set \"@\"; \"PROGRAM --help\" tells what it takes"},
+    {"Comma", {"--encoding=,"}, "unknown character set \",\"; \"PROGRAM --help\" tells what it takes"},
+    {"Slash", {"--encoding=/"}, "unknown character set \"/\"; \"PROGRAM --help\" tells what it takes"},
+    {"TwoSlashes", {"--encoding=//"}, "unknown character set \"//\"; \"PROGRAM --help\" tells what it takes"},
+    {"EqualsSign", {"--encoding=="}, "unknown character set \"=\"; \"PROGRAM --help\" tells what it takes"},
+    {"Star", {"--encoding=*"}, "unknown character set \"*\"; \"PROGRAM --help\" tells what it takes"},
+    {"Backslash", {"--encoding=\\"}, "unknown character set \"\\\"; \"PROGRAM --help\" tells what it takes"},
+    {"Space", {"--encoding= "}, "unknown character set \" \"; \"PROGRAM --help\" tells what it takes"},
+    {"Dash", {"--encoding=-"}, "unknown character set \"-\"; \"PROGRAM --help\" tells what it takes"},
+    {"Suffix", {"--encoding=//TRANSLIT"}, "unknown character set \"//TRANSLIT\"; \"PROGRAM --help\" tells what it takes"},
+    {"SuffixOfASet", {"--encoding=KOI8-R//IGNORE"}, "unknown character set \"KOI8-R//IGNORE\"; \"PROGRAM --help\" tells what it takes"},
+    {"EqualsAfterASet", {"--encoding=UTF-8="}, "unknown character set \"UTF-8=\"; \"PROGRAM --help\" tells what it takes"},
+    {"ControlByte", {"--encoding=\x01"}, "unknown character set \"\x01\"; \"PROGRAM --help\" tells what it takes"},
 #ifdef _WIN32
     // A code page that the system has but whose characters depend on what
     // came before them, and one that it does not have.
     {"NoConverterForUtf7", {"--encoding=65000"}, "no conversion here for character set \"65000\"; \"PROGRAM --help\" tells what it takes"},
     {"NoSuchCodePage", {"--encoding=12345"}, "unknown character set \"12345\"; \"PROGRAM --help\" tells what it takes"},
+    {"NumberAndMore", {"--encoding=85@"}, "unknown character set \"85@\"; \"PROGRAM --help\" tells what it takes"},
 #endif
 };
 // clang-format on

@@ -314,14 +314,15 @@ Opened OpenIconv(const char* name, SystemCharset& charset) {
 
 // How long the malformed sequence at in is, where the decoder has refused
 // it. In a set of wide code units, one unit. Otherwise the start of a
-// character that the decoder took as cut off, and the byte that broke it
-// unless that is ASCII, which is read as it stands; or one byte.
+// character that the decoder took as cut off, and the byte that broke it;
+// or one byte. An ASCII byte after the first is never part of it, but read
+// as it stands.
 std::size_t MalformedLength(const StreamDecoder& decoder, const unsigned char* in, const unsigned char* end) {
   auto left = static_cast<std::size_t>(end - in);
   if (decoder.unit > 1) return left < decoder.unit ? left : decoder.unit;
   std::size_t started = 0;
   unsigned char out[64];
-  for (std::size_t size = 1; size <= left && size <= 8; ++size) {
+  for (std::size_t size = 1; size <= left && size <= 8 && (size == 1 || in[size - 1] >= 0x80); ++size) {
     int failure = 0;
     ConvertFresh(decoder.probe, in, size, out, sizeof out, failure);
     if (failure != EINVAL) break;

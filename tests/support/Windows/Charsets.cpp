@@ -11,6 +11,17 @@ bool InCharset(const std::string& charset, std::u32string_view characters, std::
     for (char32_t code : characters) AppendUtf8(out, code);
     return true;
   }
+  if (charset.starts_with("UTF-16")) {
+    // Little-endian, and with one mark at the start where the order is not named.
+    bool bigEndian = charset == "UTF-16BE";
+    if (charset == "UTF-16") out += "\xFF\xFE";
+    for (char32_t code : characters) {
+      char16_t unit = code < 0x10000 ? static_cast<char16_t>(code) : u'?';
+      out += static_cast<char>(bigEndian ? unit >> 8 : unit & 0xFF);
+      out += static_cast<char>(bigEndian ? unit & 0xFF : unit >> 8);
+    }
+    return true;
+  }
   UINT codePage = static_cast<UINT>(std::strtoul(charset.c_str() + (charset.starts_with("CP") ? 2 : 0), nullptr, 10));
   if (!IsValidCodePage(codePage)) return false;
   for (char32_t code : characters) {
