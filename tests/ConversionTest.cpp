@@ -71,6 +71,80 @@ TEST(ConversionOnMemory, ALongWordReadOntoItsEndIsEndedAnywhere) {
   }
 }
 
+// Rare UTF-8 in a word that firstlast keeps, read in pieces of every size
+// around the decoder's steps of 32 and 64 bytes: each gives the
+// Windows-1251 bytes written here, and is written back in UTF-8.
+struct RareWord {
+  const char* name;
+  std::string utf8;
+  std::string cp1251;
+};
+
+void PrintTo(const RareWord& word, std::ostream* out) { *out << word.name; }
+
+class RareUtf8 : public testing::TestWithParam<RareWord> {};
+
+TEST_P(RareUtf8, InAKeptWordIsDecodedAsItsBytesSay) {
+  const RareWord& word = GetParam();
+  std::string expected = WithLfLineEnds(Utf8(RunOnMemory(RunFirstLastAfresh, word.cp1251 + " x.\r\nA B.\r\n\r\n")));
+  std::string input = word.utf8 + " x.\nA B.\n\n";
+  for (std::size_t readSize : {1u, 2u, 3u, 5u, 31u, 32u, 33u, 63u, 64u, 65u, 65536u}) {
+    ASSERT_EQ(RunOnMemoryInUtf8(RunFirstLastAfresh, input, readSize), expected) << "read by " << readSize;
+    ASSERT_EQ(WithPlainScans([&] { return RunOnMemoryInUtf8(RunFirstLastAfresh, input, readSize); }), expected)
+        << "with plain scans, read by " << readSize;
+  }
+}
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+std::string LettersFromErToYa(int count, bool inUtf8) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    int letter = i % 16;  // р to я: U+0440 to U+044F, 0xF0 to 0xFF
+    out += inUtf8 ? std::string{'\xD1', static_cast<char>(0x80 + letter)} : std::string(1, static_cast<char>(0xF0 + letter));
+  }
+  return out;
+}
+
+// clang-format off
+const RareWord RareWords[] = {
+    {"FourBytesAndAStrayTrail", "a\xF0\x9F\x98\x80\x80" "b", "a??b"},
+    {"OverlongFourBytes", "a\xF0\x80\x80\x80" "b", "a????b"},
+    {"FourBytesBeyondTheLetters", "a\xF1\x80\x80\x80" "b", "a?b"},
+    {"Delete", "a\x7F" "b", "a\x7F" "b"},
+    {"EightyLettersFromErToYa", LettersFromErToYa(80, true), LettersFromErToYa(80, false)},
+    {"LoneLeadAtTheEndOfAStep", Repeated("a", 31) + "\xD0" + Repeated("b", 32), Repeated("a", 31) + "?" + Repeated("b", 32)},
+    {"LineEndInsideTheWord", "ab\r\ncd", "ab\r\ncd"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Words, RareUtf8, testing::ValuesIn(RareWords),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// UTF-16 in either order, a character or a surrogate pair cut by any read.
+TEST(ConversionOnMemory, Utf16IsDecodedAcrossAnyRead) {
+  std::string cp1251 = Cp1251("Мама мыла раму.\r\nПапа ел кашу?\r\n");
+  std::string little = "\xFF\xFE";
+  for (char32_t code : CharactersOf(cp1251.substr(0, cp1251.size() - 3))) {
+    little += static_cast<char>(code & 0xFF);
+    little += static_cast<char>(code >> 8);
+  }
+  little += "\x3D\xD8\x00\xDE\n\x00";  // a pair for one character that Windows-1251 lacks
+  std::string big;
+  for (std::size_t i = 0; i + 1 < little.size(); i += 2) big += std::string{little[i + 1], little[i]};
+  std::string expected = RunOnMemoryIn("UTF-16LE", RunFirstLastAfresh, little);
+  ASSERT_NE(expected.find("\x3F\x00\x5F\x00\x0A\x00"), std::string::npos) << "the pair is one ?";
+  for (std::size_t readSize = 1; readSize <= 9; ++readSize) {
+    EXPECT_EQ(RunOnMemoryIn("UTF-16LE", RunFirstLastAfresh, little, readSize), expected) << "read by " << readSize;
+    std::string written = RunOnMemoryIn("UTF-16", RunFirstLastAfresh, big, readSize);
+    EXPECT_EQ(written, "\xFF\xFE" + expected) << "read by " << readSize;
+  }
+}
+
 // A CR LF split between two writes is written as LF, a CR alone as CR, and
 // a CR that ends the output goes out at its end.
 TEST(ConversionEncoder, KeepsLineEndsWholeAcrossWrites) {

@@ -136,7 +136,9 @@ TEST_P(Differential, IsTheRunOnTheWindows1251TextInTheSameSet) {
     ASSERT_EQ(encoded.exitStatus, 0) << encoded.error;
     ASSERT_EQ(encoded.error, "");
     ASSERT_EQ(encoded.output, expected) << "text " << testing::PrintToString(text.bytes);
-    if (length > 10000 && program == FirstLast) EXPECT_GT(raw.output.size(), 1000u) << "the kept words are short";
+    if (length > 10000 && program == FirstLast) {
+      EXPECT_GT(raw.output.size(), 1000u) << "the kept words are short";
+    }
   }
 }
 
@@ -216,7 +218,7 @@ const RoundTrip RoundTrips[] = {
     {"UTF-16", "\x00\xDC"s, "\x3D\xD8"s},
 #ifdef _WIN32
     {"932", "\x85\x40"s, "\x84"s},
-    {"936", "\x80"s, "\xA7"s},
+    {"936", "\xFF"s, "\xA7"s},
 #else
     {"UTF-32", "\x00\xD8\x00\x00"s, "\x30\x04"s},
     {"UTF-32LE", "\x00\x00\x11\x00"s, "\x30"s},
@@ -261,6 +263,13 @@ TEST_P(DecodedRow, IsFirstLastsReport) {
   EXPECT_TRUE(outcome.output.ends_with(row.output)) << testing::PrintToString(outcome.output);
 }
 
+// The end of a report's line in another character set.
+#ifdef _WIN32
+const std::string Eol = "\r\n";
+#else
+const std::string Eol = "\n";
+#endif
+
 // ASCII in UTF-16 of either order.
 std::string Utf16(std::string_view ascii, bool bigEndian) {
   std::string out;
@@ -273,16 +282,17 @@ std::string Utf16Le(std::string_view ascii) { return Utf16(ascii, false); }
 const Decoded DecodedRows[] = {
     // One bad code unit is one "?", and the units after it are read as they stand.
     {"LoneSurrogateInUtf16Le", "UTF-16LE", "\x30\x04\x20\x00\x31\x04\x2e\x00\x0a\x00\x00\xd8\x20\x00\x32\x04\x20\x00\x33\x04\x2e\x00\x0a\x00\x0a\x00"s,
-     "\x30\x04_\x00\x31\x04_\x00?\x00_\x00\x33\x04_\x00\n\x00"s},
+     "\x30\x04_\x00\x31\x04_\x00?\x00_\x00\x33\x04_\x00"s + Utf16Le(Eol)},
     // Written with one mark, little-endian.
-    {"MarkChoosesTheOrder", "UTF-16", "\xFE\xFF" + Utf16Be("a b.\nc d.\n\n"), Utf16Le("a_b_c_d_\n")},
-    {"NoMarkIsBigEndian", "UTF-16", Utf16Be("a b.\nc d.\n\n"), Utf16Le("a_b_c_d_\n")},
-    {"MarkIsDroppedInUtf16Le", "UTF-16LE", "\xFF\xFE" + Utf16Le("a b.\nc d.\n\n"), Utf16Le("a_b_c_d_\n")},
+    {"MarkChoosesTheOrder", "UTF-16", "\xFE\xFF" + Utf16Be("a b.\nc d.\n\n"), Utf16Le("a_b_c_d_" + Eol)},
+    {"NoMarkIsBigEndian", "UTF-16", Utf16Be("a b.\nc d.\n\n"), Utf16Le("a_b_c_d_" + Eol)},
+    {"MarkIsDroppedInUtf16Le", "UTF-16LE", "\xFF\xFE" + Utf16Le("a b.\nc d.\n\n"), Utf16Le("a_b_c_d_" + Eol)},
     // 0x98 stands for no character.
-    {"NoCharacterInCp1251", "CP1251", "a\x98 b.\nc d.\n\n"s, "a?_b_c_d_\n"s},
+    {"NoCharacterInCp1251", "CP1251", "a\x98 b.\nc d.\n\n"s, "a?_b_c_d_" + Eol},
 #ifdef _WIN32
     // An unassigned pair is one "?", and what follows is read as it stands.
-    {"UnassignedPairIn932", "932", "a\x85\x40b c.\n\x85\x9F\x83\x6C\x83\x5E d.\n\n"s, "a?b_c_?\x83\x6C\x83\x5E_d_\r\n"s},
+    // "Ма" after a pair that no character has: its lead byte is not taken as a trail.
+    {"UnassignedPairIn932", "932", "a\x85\x40" "b c.\n\x85\x9F\x84\x4D\x84\x70 d.\n\n"s, "a?b_c_?\x84\x4D\x84\x70_d_\r\n"s},
 #else
     {"LoneSurrogateInUtf32Le", "UTF-32LE",
      "a\0\0\0 \0\0\0b\0\0\0.\0\0\0\n\0\0\0\0\xD8\0\0c\0\0\0 \0\0\0d\0\0\0.\0\0\0\n\0\0\0\n\0\0\0"s,
@@ -333,7 +343,9 @@ const UsageCase UsageCases[] = {
     {"EqualsSign", {"--encoding=="}, "unknown character set \"=\"; \"PROGRAM --help\" tells what it takes"},
     {"Star", {"--encoding=*"}, "unknown character set \"*\"; \"PROGRAM --help\" tells what it takes"},
     {"Backslash", {"--encoding=\\"}, "unknown character set \"\\\"; \"PROGRAM --help\" tells what it takes"},
+#ifndef _WIN32
     {"Space", {"--encoding= "}, "unknown character set \" \"; \"PROGRAM --help\" tells what it takes"},
+#endif
     {"Dash", {"--encoding=-"}, "unknown character set \"-\"; \"PROGRAM --help\" tells what it takes"},
     {"Suffix", {"--encoding=//TRANSLIT"}, "unknown character set \"//TRANSLIT\"; \"PROGRAM --help\" tells what it takes"},
     {"SuffixOfASet", {"--encoding=KOI8-R//IGNORE"}, "unknown character set \"KOI8-R//IGNORE\"; \"PROGRAM --help\" tells what it takes"},

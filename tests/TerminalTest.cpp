@@ -211,6 +211,19 @@ TEST(TerminalTest, WithEncodingOnlyThePipesAndFilesAreInTheNamedSet) {
   std::remove(file.c_str());
 }
 
+// The C locale's ASCII would turn every Russian letter into "?": it counts
+// as UTF-8, for a typed session and for the help wherever it goes.
+TEST(TerminalTest, TheCLocaleSpeaksUtf8) {
+  Terminal terminal(ProgramCommand(FIRSTLAST_PATH), Locale("C"));
+  ASSERT_TRUE(terminal.Shows("Введите 1е предложение:")) << terminal.output;
+  terminal.Type("Мама мыла раму.\rПапа ел кашу.\r\r");
+  EXPECT_TRUE(terminal.Shows("Мама_раму_Папа_кашу_")) << terminal.output;
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+  Outcome piped = RunProgram({.program = LETTERSETS_PATH, .arguments = {"--help"}, .environment = Locale("C")});
+  EXPECT_EQ(piped.exitStatus, 0);
+  EXPECT_EQ(piped.output.find("Использование: lettersets"), 0u) << piped.output;
+}
+
 TEST(TerminalTest, AHangUpMidSentenceEndsTheProgram) {
   Terminal terminal(ProgramCommand(LETTERSETS_PATH), Locale());
   ASSERT_TRUE(terminal.Shows(" 1e "));  // the prompt, in any character set

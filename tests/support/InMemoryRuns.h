@@ -15,12 +15,18 @@ inline std::string RunOnMemory(void (*run)(), std::string_view input, std::size_
   return output;
 }
 
-// The same with the input and output in UTF-8, as --encoding=UTF-8 makes them.
-inline std::string RunOnMemoryInUtf8(void (*run)(), std::string_view input, std::size_t readSize = 1 << 16) {
+// The same with the input and output in a character set that the console
+// converts itself, as --encoding makes them.
+inline std::string RunOnMemoryIn(const char* charset, void (*run)(), std::string_view input,
+                                 std::size_t readSize = 1 << 16) {
   std::string output;
   console::UseMemory(input, output, readSize);
-  if (console::UseEncoding("UTF-8") != console::Encoding::Used) return "no UTF-8 on the in-memory console";
+  if (console::UseEncoding(charset) != console::Encoding::Used) return "no such set on the in-memory console";
   run();
   console::Finish();
   return output;
+}
+
+inline std::string RunOnMemoryInUtf8(void (*run)(), std::string_view input, std::size_t readSize = 1 << 16) {
+  return RunOnMemoryIn("UTF-8", run, input, readSize);
 }
