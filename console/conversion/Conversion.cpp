@@ -69,6 +69,10 @@ void* InputDecoder = nullptr;
 // The Windows-1251 byte of each byte of a single-byte set, or of
 // Windows-1251 itself.
 unsigned char InputBytes[256];
+// The byte of the set that InputBytes makes an LF (an EBCDIC set's is not
+// 0x0A), where there is just one.
+unsigned char InputLineFeedByte = LineFeed;
+bool InputRunsToLineFeeds = true;
 bool InputBigEndian = false;
 bool AfterCarriageReturn = false;
 bool AtStart = true;
@@ -93,20 +97,28 @@ bool SkipByteOrderMark(const unsigned char*& in, const unsigned char* end, bool 
   return true;
 }
 
-// The bytes of a single-byte set, or of Windows-1251, through their table;
-// the state of line ends in a local, which the stores through out cannot be.
+// The bytes of a single-byte set, or of Windows-1251, through their table:
+// each run up to the byte that decodes to an LF in a loop of its own, which
+// has no line end to look at.
 void DecodeBytes(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
-  bool afterCarriageReturn = AfterCarriageReturn;
+  if (!InputRunsToLineFeeds) {
+    for (; in != end; ++in) Put(out, InputBytes[*in]);
+    return;
+  }
+  const unsigned char* from = in;
   unsigned char* to = out;
-  for (const unsigned char* from = in; from != end; ++from) {
-    unsigned char byte = InputBytes[*from];
-    if (byte == LineFeed && !afterCarriageReturn) *to++ = CarriageReturn;
-    *to++ = byte;
-    afterCarriageReturn = byte == CarriageReturn;
+  while (from != end) {
+    auto* lineFeed = static_cast<const unsigned char*>(
+        std::memchr(from, InputLineFeedByte, static_cast<std::size_t>(end - from)));
+    const unsigned char* runEnd = lineFeed ? lineFeed : end;
+    for (; from != runEnd; ++from) *to++ = InputBytes[*from];
+    if (to != out) AfterCarriageReturn = to[-1] == CarriageReturn;
+    if (!lineFeed) break;
+    Put(to, InputBytes[*from++]);
+    out = to;  // what is before this has its state in AfterCarriageReturn now
   }
   in = end;
   out = to;
-  AfterCarriageReturn = afterCarriageReturn;
 }
 
 // One UTF-8 character at in, which the fast case did not take: its byte, or
@@ -169,6 +181,26 @@ void DecodeUtf8(const unsigned char*& in, const unsigned char* end, unsigned cha
   }
 }
 
+// A run of UTF-16 units that are ASCII but LF, or in the Cyrillic block:
+// the most of a Russian text, with no line end to look at. The order is
+// known when it is compiled, so that each unit is one load.
+template <bool BigEndian>
+void DecodeUtf16Run(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
+  const unsigned char* from = in;
+  unsigned char* to = out;
+  for (; end - from >= 2; from += 2) {
+    char32_t unit = BigEndian ? static_cast<char32_t>(from[0] << 8 | from[1]) : static_cast<char32_t>(from[1] << 8 | from[0]);
+    if (unit < 0x80 && unit != LineFeed)
+      *to++ = static_cast<unsigned char>(unit);
+    else if (unit - 0x400 < 0x80)
+      *to++ = text::CyrillicBlockBytes.of[unit - 0x400];
+    else
+      break;
+  }
+  in = from;
+  out = to;
+}
+
 // UTF-16 by code units of two bytes: a surrogate pair is one character
 // (which Windows-1251 lacks), a lone surrogate or a last odd byte one "?".
 void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
@@ -181,6 +213,13 @@ void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned ch
   int high = InputBigEndian ? 0 : 1;
   auto unitAt = [high](const unsigned char* at) { return static_cast<char32_t>(at[high] << 8 | at[1 - high]); };
   while (end - in >= 2) {
+    unsigned char* before = out;
+    if (InputBigEndian)
+      DecodeUtf16Run<true>(in, end, out);
+    else
+      DecodeUtf16Run<false>(in, end, out);
+    if (out != before) AfterCarriageReturn = out[-1] == CarriageReturn;
+    if (end - in < 2) break;
     char32_t unit = unitAt(in);
     if (unit < 0xD800 || unit > 0xDFFF) {
       Put(out, Cp1251Of(unit));
@@ -370,6 +409,13 @@ void DecodeInput(const Charset& charset) {
   bool chart = charset.kind == CharsetKind::System && charset.system.singleByte;
   for (int byte = 0; byte < 256; ++byte)
     InputBytes[byte] = chart ? Cp1251Of(charset.system.codePoints[byte]) : ReadAs(static_cast<unsigned char>(byte));
+  int lineFeeds = 0;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (InputBytes[byte] != LineFeed) continue;
+    InputLineFeedByte = static_cast<unsigned char>(byte);
+    ++lineFeeds;
+  }
+  InputRunsToLineFeeds = lineFeeds == 1;
 }
 
 std::size_t Read(unsigned char* out, int& error) {
