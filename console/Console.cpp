@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Platform.h"
-#include "conversion/Conversion.h"
 #include "console/InputBlock.h"
+#include "conversion/Conversion.h"
 #include "text/Scan.h"
 
 namespace console {

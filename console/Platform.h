@@ -5,7 +5,6 @@
 
 #include <cstddef>
 
-
 namespace console::platform {
 
 // Code page 1251 on a Windows console.

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "conversion/Conversion.h"
 #include "console/Console.h"
 #include "console/InMemory.h"
+#include "conversion/Conversion.h"
 #include "support/Encoding.h"
 #include "support/FirstLastRun.h"
 #include "support/InMemoryRuns.h"
@@ -105,7 +105,8 @@ std::string LettersFromErToYa(int count, bool inUtf8) {
   std::string out;
   for (int i = 0; i < count; ++i) {
     int letter = i % 16;  // р to я: U+0440 to U+044F, 0xF0 to 0xFF
-    out += inUtf8 ? std::string{'\xD1', static_cast<char>(0x80 + letter)} : std::string(1, static_cast<char>(0xF0 + letter));
+    out += inUtf8 ? std::string{'\xD1', static_cast<char>(0x80 + letter)}
+                  : std::string(1, static_cast<char>(0xF0 + letter));
   }
   return out;
 }

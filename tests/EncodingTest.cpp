@@ -47,9 +47,9 @@ std::u32string RandomCharacters(std::mt19937& random, const std::string& charset
   std::u32string characters;
   while (characters.size() < length) {
     unsigned roll = random() % (longWords ? 10000 : 100);
-    char32_t code = longWords ? (roll < 8000 ? Letters[random() % Letters.size()]
-                                 : roll < 8003 ? U' '
-                                               : Others[random() % Others.size()])
+    char32_t code = longWords   ? (roll < 8000   ? Letters[random() % Letters.size()]
+                                   : roll < 8003 ? U' '
+                                                 : Others[random() % Others.size()])
                     : roll < 60 ? Letters[random() % Letters.size()]
                     : roll < 80 ? U' '
                     : roll < 86 ? U'.'
@@ -201,7 +201,8 @@ TEST_P(StreamRoundTrip, GivesTheRunOnTheWindows1251Text) {
   ASSERT_EQ(raw.exitStatus, 0) << raw.error;
   std::string expected;
   ASSERT_TRUE(InCharset(trip.charset, CharactersOf(OnThisSystem(raw.output)), expected));
-  Outcome encoded = RunProgram({.program = program, .arguments = {"--encoding=" + std::string(trip.charset)}, .input = input});
+  Outcome encoded =
+      RunProgram({.program = program, .arguments = {"--encoding=" + std::string(trip.charset)}, .input = input});
 #ifndef _WIN32
   if (encoded.exitStatus == 2 && UnderEmulator())
     GTEST_SKIP() << "the emulated C library has no converter for " << trip.charset << ": " << encoded.error;
@@ -213,12 +214,9 @@ TEST_P(StreamRoundTrip, GivesTheRunOnTheWindows1251Text) {
 }
 
 const RoundTrip RoundTrips[] = {
-    {"UTF-16LE", "\x00\xD8"s, "\x30"s},
-    {"UTF-16BE", "\xDC\x00"s, "\x04"s},
-    {"UTF-16", "\x00\xDC"s, "\x3D\xD8"s},
+    {"UTF-16LE", "\x00\xD8"s, "\x30"s}, {"UTF-16BE", "\xDC\x00"s, "\x04"s}, {"UTF-16", "\x00\xDC"s, "\x3D\xD8"s},
 #ifdef _WIN32
-    {"932", "\x85\x40"s, "\x84"s},
-    {"936", "\xFF"s, "\xA7"s},
+    {"932", "\x85\x40"s, "\x84"s},      {"936", "\xFF"s, "\xA7"s},
 #else
     {"UTF-32", "\x00\xD8\x00\x00"s, "\x30\x04"s},
     {"UTF-32LE", "\x00\x00\x11\x00"s, "\x30"s},
@@ -255,7 +253,8 @@ class DecodedRow : public testing::TestWithParam<Decoded> {};
 
 TEST_P(DecodedRow, IsFirstLastsReport) {
   const Decoded& row = GetParam();
-  Outcome outcome = RunProgram({.program = FirstLast, .arguments = {std::string("--encoding=") + row.charset}, .input = row.input});
+  Outcome outcome =
+      RunProgram({.program = FirstLast, .arguments = {std::string("--encoding=") + row.charset}, .input = row.input});
 #ifndef _WIN32
   if (outcome.exitStatus == 2 && UnderEmulator()) GTEST_SKIP() << "the emulated C library has no converter";
 #endif
@@ -281,7 +280,8 @@ std::string Utf16Le(std::string_view ascii) { return Utf16(ascii, false); }
 
 const Decoded DecodedRows[] = {
     // One bad code unit is one "?", and the units after it are read as they stand.
-    {"LoneSurrogateInUtf16Le", "UTF-16LE", "\x30\x04\x20\x00\x31\x04\x2e\x00\x0a\x00\x00\xd8\x20\x00\x32\x04\x20\x00\x33\x04\x2e\x00\x0a\x00\x0a\x00"s,
+    {"LoneSurrogateInUtf16Le", "UTF-16LE",
+     "\x30\x04\x20\x00\x31\x04\x2e\x00\x0a\x00\x00\xd8\x20\x00\x32\x04\x20\x00\x33\x04\x2e\x00\x0a\x00\x0a\x00"s,
      "\x30\x04_\x00\x31\x04_\x00?\x00_\x00\x33\x04_\x00"s + Utf16Le(Eol)},
     // Written with one mark, little-endian.
     {"MarkChoosesTheOrder", "UTF-16", "\xFE\xFF" + Utf16Be("a b.\nc d.\n\n"), Utf16Le("a_b_c_d_" + Eol)},
@@ -292,7 +292,10 @@ const Decoded DecodedRows[] = {
 #ifdef _WIN32
     // An unassigned pair is one "?", and what follows is read as it stands.
     // "Ма" after a pair that no character has: its lead byte is not taken as a trail.
-    {"UnassignedPairIn932", "932", "a\x85\x40" "b c.\n\x85\x9F\x84\x4D\x84\x70 d.\n\n"s, "a?b_c_?\x84\x4D\x84\x70_d_\r\n"s},
+    {"UnassignedPairIn932", "932",
+     "a\x85\x40"
+     "b c.\n\x85\x9F\x84\x4D\x84\x70 d.\n\n"s,
+     "a?b_c_?\x84\x4D\x84\x70_d_\r\n"s},
 #else
     {"LoneSurrogateInUtf32Le", "UTF-32LE",
      "a\0\0\0 \0\0\0b\0\0\0.\0\0\0\n\0\0\0\0\xD8\0\0c\0\0\0 \0\0\0d\0\0\0.\0\0\0\n\0\0\0\n\0\0\0"s,

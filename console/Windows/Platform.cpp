@@ -320,7 +320,7 @@ std::size_t DecodeStream(void* decoder, const unsigned char*& in, const unsigned
     }
     if (runEnd == in) {
       if (end - in >= 2 || !atEnd) break;  // no room left, or a lead byte whose second byte is still to come
-      codes[count++] = 0xFFFD;  // a lead byte cut off by the end of the input
+      codes[count++] = 0xFFFD;             // a lead byte cut off by the end of the input
       in = end;
       continue;
     }
@@ -335,7 +335,8 @@ std::size_t DecodeStream(void* decoder, const unsigned char*& in, const unsigned
     }
     while (in != runEnd) {
       int size = page.lead[*in] ? 2 : 1;
-      int one = MultiByteToWideChar(page.number, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(in), size, wide, 2);
+      int one =
+          MultiByteToWideChar(page.number, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(in), size, wide, 2);
       codes[count++] = one == 1 ? static_cast<char32_t>(wide[0]) : 0xFFFD;
       in += size;
     }

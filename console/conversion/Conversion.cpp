@@ -41,8 +41,8 @@ struct BuiltIn {
   CharsetKind kind;
 };
 constexpr BuiltIn BuiltIns[] = {
-    {"UTF8", CharsetKind::Utf8},        {"UTF16", CharsetKind::Utf16},          {"UTF16LE", CharsetKind::Utf16Le},
-    {"UTF16BE", CharsetKind::Utf16Be},  {"CP1251", CharsetKind::Windows1251}, {"WINDOWS1251", CharsetKind::Windows1251},
+    {"UTF8", CharsetKind::Utf8},       {"UTF16", CharsetKind::Utf16},        {"UTF16LE", CharsetKind::Utf16Le},
+    {"UTF16BE", CharsetKind::Utf16Be}, {"CP1251", CharsetKind::Windows1251}, {"WINDOWS1251", CharsetKind::Windows1251},
 };
 
 bool FindBuiltIn(const std::string& folded, Charset& charset) {
@@ -108,8 +108,8 @@ void DecodeBytes(const unsigned char*& in, const unsigned char* end, unsigned ch
   const unsigned char* from = in;
   unsigned char* to = out;
   while (from != end) {
-    auto* lineFeed = static_cast<const unsigned char*>(
-        std::memchr(from, InputLineFeedByte, static_cast<std::size_t>(end - from)));
+    auto* lineFeed =
+        static_cast<const unsigned char*>(std::memchr(from, InputLineFeedByte, static_cast<std::size_t>(end - from)));
     const unsigned char* runEnd = lineFeed ? lineFeed : end;
     for (; from != runEnd; ++from) *to++ = InputBytes[*from];
     if (to != out) AfterCarriageReturn = to[-1] == CarriageReturn;
@@ -189,7 +189,8 @@ void DecodeUtf16Run(const unsigned char*& in, const unsigned char* end, unsigned
   const unsigned char* from = in;
   unsigned char* to = out;
   for (; end - from >= 2; from += 2) {
-    char32_t unit = BigEndian ? static_cast<char32_t>(from[0] << 8 | from[1]) : static_cast<char32_t>(from[1] << 8 | from[0]);
+    char32_t unit =
+        BigEndian ? static_cast<char32_t>(from[0] << 8 | from[1]) : static_cast<char32_t>(from[1] << 8 | from[0]);
     if (unit < 0x80 && unit != LineFeed)
       *to++ = static_cast<unsigned char>(unit);
     else if (unit - 0x400 < 0x80)
@@ -384,7 +385,8 @@ Opened FindCharset(const char* name, Charset& charset) {
   }
   if (FindBuiltIn(folded, charset)) return Opened::Yes;
   Opened opened = platform::OpenCharset(name, charset.system);
-  if (opened == Opened::Yes && charset.system.sameAs) return FindBuiltIn(charset.system.sameAs, charset) ? opened : Opened::Unknown;
+  if (opened == Opened::Yes && charset.system.sameAs)
+    return FindBuiltIn(charset.system.sameAs, charset) ? opened : Opened::Unknown;
   charset.kind = CharsetKind::System;
   return opened;
 }
