@@ -53,8 +53,14 @@ int main(int argc, char** argv) {
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   std::string command = std::string("\"") + argv[2] + "\"";
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
-    return 6;
+  // Wine, busy with other tests, now and then fails a CreateProcess with an
+  // internal error: it is tried again before the run counts as failed.
+  bool started = false;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    if (!started) Sleep(200);
+  }
+  if (!started) return 6;
   CloseHandle(client);
 
   for (const std::string& message : messages) {
