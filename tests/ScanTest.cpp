@@ -10,8 +10,8 @@
 #include "ScanForms.h"
 #include "support/Encoding.h"
 #include "text/Cp1251.h"
+#include "text/Recoding.h"
 #include "text/Scan.h"
-#include "text/Utf8.h"
 
 namespace {
 
@@ -330,32 +330,182 @@ TEST_P(Scans, DecodingARunOfLettersIsItsPlainLoop) {
   }
 }
 
-TEST_P(Scans, EncodingLettersInUtf8IsItsPlainLoopAtEveryLengthAndAlignment) {
-  std::mt19937 random(65001);
-  constexpr unsigned char Others[] = {0xBF, 'a', 0x80, 0xA7, 0xB9, 0x00};
-  for (int otherPercent : {0, 1, 10}) {
+// The plain loop of DecodeCyrillicUtf16, restated: ASCII as it is (an LF
+// only after a CR of the run), a unit of the Cyrillic block as its byte of
+// the tests' own chart, or "?" where the code page lacks it.
+void PlainDecodeCyrillicUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian) {
+  char32_t before = 0;
+  for (; end - in >= 2; in += 2) {
+    char32_t unit = bigEndian ? (in[0] << 8 | in[1]) : (in[1] << 8 | in[0]);
+    if (unit < 0x80 && (unit != '\n' || before == '\r')) {
+      *out++ = static_cast<unsigned char>(unit);
+    } else if (unit >= 0x400 && unit < 0x480) {
+      unsigned char byte = '?';
+      for (int c = 0x80; c < 0x100; ++c)
+        if (Cp1251CodePoint(static_cast<unsigned char>(c)) == unit) byte = static_cast<unsigned char>(c);
+      *out++ = byte;
+    } else {
+      return;
+    }
+    before = unit;
+  }
+}
+
+// UTF-16 of units the fast case takes (ASCII, CR LF, the letters, Ё and ё,
+// the block's other characters), mostly, and of units it stops at (LF
+// alone, units beside the block or differing from one of it in the high
+// byte, surrogates), rarely, commonly or never; a cut at an odd length
+// leaves a last odd byte.
+std::vector<unsigned char> RandomUtf16(std::mt19937& random, std::size_t length, int stopPercent, bool bigEndian) {
+  static const std::vector<std::vector<char32_t>> Taken = {
+      {'\r', '\n'}, {'a'},   {' '},   {'.'},   {'\r'},  {0x1A},  {0x7F},  {0x410}, {0x43F}, {0x440},
+      {0x44F},      {0x401}, {0x451}, {0x400}, {0x40F}, {0x450}, {0x452}, {0x47F}, {0x435}};
+  static const std::vector<std::vector<char32_t>> Stops = {{'\n'},           {0x2014}, {0x80},   {0x3FF},  {0x480},
+                                                           {0xD83D, 0xDE00}, {0x100},  {0x4410}, {0xFF10}, {0x8041}};
+  std::vector<unsigned char> run;
+  while (run.size() < length) {
+    const auto& pieces = static_cast<int>(random() % 100) < stopPercent ? Stops : Taken;
+    for (char32_t unit : pieces[random() % pieces.size()]) {
+      run.push_back(static_cast<unsigned char>(bigEndian ? unit >> 8 : unit));
+      run.push_back(static_cast<unsigned char>(bigEndian ? unit : unit >> 8));
+    }
+  }
+  run.resize(length);
+  return run;
+}
+
+TEST_P(Scans, DecodingCyrillicUtf16IsItsPlainLoopAtEveryLengthAndAlignment) {
+  std::mt19937 random(1200);
+  for (bool bigEndian : {false, true}) {
+    for (int stopPercent : {0, 1, 10, 50}) {
+      for (std::size_t length = 0; length <= 300; ++length) {
+        for (std::size_t offset = 0; offset < 64; offset += 7) {
+          std::vector<unsigned char> buffer = RandomUtf16(random, 64 + length, stopPercent, bigEndian);
+          const unsigned char* begin = buffer.data() + offset;
+          const unsigned char* end = begin + length;
+          SCOPED_TRACE(testing::Message() << (bigEndian ? "big" : "little") << "-endian, length " << length
+                                          << ", offset " << offset << ", " << stopPercent << "% stops");
+          // Room for exactly as many bytes as the run has units.
+          std::vector<unsigned char> decoded(std::max<std::size_t>(length / 2, 1)), expected(decoded.size());
+          const unsigned char* in = begin;
+          unsigned char* out = decoded.data();
+          text::DecodeCyrillicUtf16(in, end, out, bigEndian);
+          const unsigned char* plainIn = begin;
+          unsigned char* plainOut = expected.data();
+          PlainDecodeCyrillicUtf16(plainIn, end, plainOut, bigEndian);
+          ASSERT_EQ(in - begin, plainIn - begin);
+          ASSERT_EQ(out - decoded.data(), plainOut - expected.data());
+          ASSERT_TRUE(std::equal(decoded.data(), out, expected.data()));
+        }
+      }
+    }
+  }
+}
+
+// A map of a single-byte set as an EBCDIC one has it: every byte to another
+// but some to themselves, two bytes to LF and two to CR, so that a map read
+// by the wrong row, column or lane, or an LF found among the raw bytes rather
+// than the decoded ones, shows.
+text::ByteMap ShuffledMap(std::mt19937& random) {
+  text::ByteMap map{};
+  for (int byte = 0; byte < 256; ++byte) map.of[byte] = static_cast<unsigned char>(byte);
+  std::shuffle(map.of + 0x40, map.of + 256, random);
+  std::shuffle(map.of, map.of + 0x40, random);
+  for (int byte : {0x25, 0x15}) map.of[byte] = '\n';
+  for (int byte : {0x0D, 0xF3}) map.of[byte] = '\r';
+  map.of['\n'] = 0x85;
+  return map;
+}
+
+TEST_P(Scans, DecodingThroughAMapIsItsPlainLoopAtEveryLengthAndAlignment) {
+  std::mt19937 random(20866);
+  text::ByteMap map = ShuffledMap(random);
+  std::vector<unsigned char> lineFeeds, carriageReturns, others;
+  for (int byte = 0; byte < 256; ++byte)
+    (map.of[byte] == '\n'   ? lineFeeds
+     : map.of[byte] == '\r' ? carriageReturns
+                            : others)
+        .push_back(static_cast<unsigned char>(byte));
+  for (int lineEndPercent : {0, 1, 10, 50}) {
     for (std::size_t length = 0; length <= 200; ++length) {
       for (std::size_t offset = 0; offset < 64; offset += 5) {
         std::vector<unsigned char> buffer(64 + length);
-        for (auto& byte : buffer)
-          byte = static_cast<int>(random() % 100) < otherPercent ? Others[random() % sizeof Others]
-                 : random() % 20 == 0                            ? (random() % 2 ? 0xA8 : 0xB8)
-                                                                 : static_cast<unsigned char>(0xC0 + random() % 64);
+        for (auto& byte : buffer) {
+          if (static_cast<int>(random() % 100) >= lineEndPercent)
+            byte = others[random() % others.size()];
+          else if (random() % 3 == 0)
+            byte = lineFeeds[random() % lineFeeds.size()];
+          else
+            byte = carriageReturns[random() % carriageReturns.size()];
+          // A CR LF mostly, as a text has its line ends.
+          if (&byte != buffer.data() && map.of[(&byte)[-1]] == '\r' && random() % 4 != 0)
+            byte = lineFeeds[random() % lineFeeds.size()];
+        }
         const unsigned char* begin = buffer.data() + offset;
         const unsigned char* end = begin + length;
-        SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset);
+        SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", " << lineEndPercent
+                                        << "% line ends");
+        std::vector<unsigned char> decoded(std::max<std::size_t>(length, 1)), expected(decoded.size());
+        const unsigned char* in = begin;
+        unsigned char* out = decoded.data();
+        text::DecodeBytes(in, end, out, map);
+        // The plain loop: each byte through the map, up to an LF alone.
+        const unsigned char* plainIn = begin;
+        unsigned char* plainOut = expected.data();
+        for (; plainIn != end; ++plainIn) {
+          if (map.of[*plainIn] == '\n' && (plainIn == begin || map.of[plainIn[-1]] != '\r')) break;
+          *plainOut++ = map.of[*plainIn];
+        }
+        ASSERT_EQ(in - begin, plainIn - begin);
+        ASSERT_EQ(out - decoded.data(), plainOut - expected.data());
+        ASSERT_TRUE(std::equal(decoded.data(), out, expected.data()));
+      }
+    }
+  }
+}
+
+// Runs of letters (Ё and ё among them) and runs of ASCII of every length,
+// so that blocks of each alone and of both come, with a stop at times: CR,
+// and bytes just beside the letters (0xBF, 0xA7, 0xB9) or above ASCII.
+TEST_P(Scans, EncodingUtf8IsItsPlainLoopAtEveryLengthAndAlignment) {
+  std::mt19937 random(65001);
+  constexpr unsigned char Stops[] = {'\r', 0xBF, 0x80, 0xA7, 0xB9, 0x98};
+  constexpr unsigned char Ascii[] = {'a', ' ', '.', '\n', 0x00, 0x7F, 0x1A, 0x0C, 0x0E};
+  for (int stopPercent : {0, 1, 10}) {
+    for (std::size_t length = 0; length <= 200; ++length) {
+      for (std::size_t offset = 0; offset < 64; offset += 5) {
+        std::vector<unsigned char> buffer;
+        while (buffer.size() < 64 + length) {
+          std::size_t run = 1 + random() % 80;
+          bool letters = random() % 2 == 0;
+          for (std::size_t i = 0; i < run; ++i)
+            buffer.push_back(letters ? (random() % 20 == 0 ? (random() % 2 ? 0xA8 : 0xB8)
+                                                           : static_cast<unsigned char>(0xC0 + random() % 64))
+                                     : Ascii[random() % sizeof Ascii]);
+          if (static_cast<int>(random() % 100) < stopPercent) buffer.push_back(Stops[random() % sizeof Stops]);
+        }
+        const unsigned char* begin = buffer.data() + offset;
+        const unsigned char* end = begin + length;
+        SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", " << stopPercent
+                                        << "% stops");
         std::vector<unsigned char> encoded(std::max<std::size_t>(2 * length, 1)), expected(encoded.size());
         const unsigned char* in = begin;
         unsigned char* out = encoded.data();
-        text::EncodeLettersUtf8(in, end, out);
-        // The plain loop: each letter's code point, from the tests' own
-        // chart, in two bytes.
+        text::EncodeUtf8(in, end, out);
+        // The plain loop: ASCII but CR as it is, each letter's code point,
+        // from the tests' own chart, in two bytes.
         const unsigned char* plainIn = begin;
         unsigned char* plainOut = expected.data();
-        for (; plainIn != end && (*plainIn >= 0xC0 || *plainIn == 0xA8 || *plainIn == 0xB8); ++plainIn) {
-          char32_t code = Cp1251CodePoint(*plainIn);
-          *plainOut++ = static_cast<unsigned char>(0xC0 | (code >> 6));
-          *plainOut++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+        for (; plainIn != end; ++plainIn) {
+          if (*plainIn < 0x80 && *plainIn != '\r') {
+            *plainOut++ = *plainIn;
+          } else if (*plainIn >= 0xC0 || *plainIn == 0xA8 || *plainIn == 0xB8) {
+            char32_t code = Cp1251CodePoint(*plainIn);
+            *plainOut++ = static_cast<unsigned char>(0xC0 | (code >> 6));
+            *plainOut++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+          } else {
+            break;
+          }
         }
         ASSERT_EQ(in - begin, plainIn - begin);
         ASSERT_EQ(out - encoded.data(), plainOut - expected.data());

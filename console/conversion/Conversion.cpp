@@ -7,7 +7,7 @@
 #include "console/InputBlock.h"
 #include "text/Characters.h"
 #include "text/Cp1251.h"
-#include "text/Utf8.h"
+#include "text/Recoding.h"
 
 namespace console::conversion {
 
@@ -68,11 +68,7 @@ CharsetKind InputKind = CharsetKind::Windows1251;
 void* InputDecoder = nullptr;
 // The Windows-1251 byte of each byte of a single-byte set, or of
 // Windows-1251 itself.
-unsigned char InputBytes[256];
-// The byte of the set that InputBytes makes an LF (an EBCDIC set's is not
-// 0x0A), where there is just one.
-unsigned char InputLineFeedByte = LineFeed;
-bool InputRunsToLineFeeds = true;
+text::ByteMap InputBytes;
 bool InputBigEndian = false;
 bool AfterCarriageReturn = false;
 bool AtStart = true;
@@ -97,28 +93,14 @@ bool SkipByteOrderMark(const unsigned char*& in, const unsigned char* end, bool 
   return true;
 }
 
-// The bytes of a single-byte set, or of Windows-1251, through their table:
-// each run up to the byte that decodes to an LF in a loop of its own, which
-// has no line end to look at.
+// The bytes of a single-byte set, or of Windows-1251, through their map.
 void DecodeBytes(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
-  if (!InputRunsToLineFeeds) {
-    for (; in != end; ++in) Put(out, InputBytes[*in]);
-    return;
+  while (in != end) {
+    unsigned char* before = out;
+    text::DecodeBytes(in, end, out, InputBytes);
+    if (out != before) AfterCarriageReturn = out[-1] == CarriageReturn;
+    if (in != end) Put(out, InputBytes.of[*in++]);  // an LF alone
   }
-  const unsigned char* from = in;
-  unsigned char* to = out;
-  while (from != end) {
-    auto* lineFeed =
-        static_cast<const unsigned char*>(std::memchr(from, InputLineFeedByte, static_cast<std::size_t>(end - from)));
-    const unsigned char* runEnd = lineFeed ? lineFeed : end;
-    for (; from != runEnd; ++from) *to++ = InputBytes[*from];
-    if (to != out) AfterCarriageReturn = to[-1] == CarriageReturn;
-    if (!lineFeed) break;
-    Put(to, InputBytes[*from++]);
-    out = to;  // what is before this has its state in AfterCarriageReturn now
-  }
-  in = end;
-  out = to;
 }
 
 // One UTF-8 character at in, which the fast case did not take: its byte, or
@@ -181,27 +163,6 @@ void DecodeUtf8(const unsigned char*& in, const unsigned char* end, unsigned cha
   }
 }
 
-// A run of UTF-16 units that are ASCII but LF, or in the Cyrillic block:
-// the most of a Russian text, with no line end to look at. The order is
-// known when it is compiled, so that each unit is one load.
-template <bool BigEndian>
-void DecodeUtf16Run(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
-  const unsigned char* from = in;
-  unsigned char* to = out;
-  for (; end - from >= 2; from += 2) {
-    char32_t unit =
-        BigEndian ? static_cast<char32_t>(from[0] << 8 | from[1]) : static_cast<char32_t>(from[1] << 8 | from[0]);
-    if (unit < 0x80 && unit != LineFeed)
-      *to++ = static_cast<unsigned char>(unit);
-    else if (unit - 0x400 < 0x80)
-      *to++ = text::CyrillicBlockBytes.of[unit - 0x400];
-    else
-      break;
-  }
-  in = from;
-  out = to;
-}
-
 // UTF-16 by code units of two bytes: a surrogate pair is one character
 // (which Windows-1251 lacks), a lone surrogate or a last odd byte one "?".
 void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
@@ -215,10 +176,7 @@ void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned ch
   auto unitAt = [high](const unsigned char* at) { return static_cast<char32_t>(at[high] << 8 | at[1 - high]); };
   while (end - in >= 2) {
     unsigned char* before = out;
-    if (InputBigEndian)
-      DecodeUtf16Run<true>(in, end, out);
-    else
-      DecodeUtf16Run<false>(in, end, out);
+    text::DecodeCyrillicUtf16(in, end, out, InputBigEndian);
     if (out != before) AfterCarriageReturn = out[-1] == CarriageReturn;
     if (end - in < 2) break;
     char32_t unit = unitAt(in);
@@ -317,15 +275,6 @@ inline void PutEncoded(const Encoder& encoder, unsigned char c, unsigned char*& 
   out += encoder.of[c].size;
 }
 
-// A run of ASCII other than CR, the same in UTF-8.
-void CopyAscii(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
-  const unsigned char* from = in;
-  unsigned char* to = out;
-  while (from != end && *from < 0x80 && *from != CarriageReturn) *to++ = *from++;
-  in = from;
-  out = to;
-}
-
 // Through the system's encoder, which keeps its state from write to write:
 // the Windows-1251 bytes become code points, a CR LF an LF where lfLineEnds
 // (a last CR waiting as carriageReturnPending), and those are encoded.
@@ -410,14 +359,7 @@ void DecodeInput(const Charset& charset) {
   InputBigEndian = charset.kind != CharsetKind::Utf16Le;
   bool chart = charset.kind == CharsetKind::System && charset.system.singleByte;
   for (int byte = 0; byte < 256; ++byte)
-    InputBytes[byte] = chart ? Cp1251Of(charset.system.codePoints[byte]) : ReadAs(static_cast<unsigned char>(byte));
-  int lineFeeds = 0;
-  for (int byte = 0; byte < 256; ++byte) {
-    if (InputBytes[byte] != LineFeed) continue;
-    InputLineFeedByte = static_cast<unsigned char>(byte);
-    ++lineFeeds;
-  }
-  InputRunsToLineFeeds = lineFeeds == 1;
+    InputBytes.of[byte] = chart ? Cp1251Of(charset.system.codePoints[byte]) : ReadAs(static_cast<unsigned char>(byte));
 }
 
 std::size_t Read(unsigned char* out, int& error) {
@@ -488,11 +430,10 @@ std::size_t Encode(Encoder& encoder, const unsigned char*& in, const unsigned ch
   while (in != end && out <= last) {
     const unsigned char* before = in;
     if (encoder.utf8) {
-      // Runs of letters and of ASCII, as much as fits, a block at a time.
+      // Letters and ASCII, as much as fits, a block at a time.
       auto fits = static_cast<std::size_t>(roomEnd - out) / 2;
       const unsigned char* runEnd = static_cast<std::size_t>(end - in) < fits ? end : in + fits;
-      text::EncodeLettersUtf8(in, runEnd, out);
-      CopyAscii(in, runEnd, out);
+      text::EncodeUtf8(in, runEnd, out);
       if (in != before) continue;
     }
     unsigned char c = *in++;

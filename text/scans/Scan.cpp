@@ -73,11 +73,25 @@ void DecodeCyrillicUtf8(const unsigned char*& in, const unsigned char* end, unsi
   plain::DecodeCyrillicUtf8(in, end, out);
 }
 
-void EncodeLettersUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
+void DecodeCyrillicUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian) {
 #ifdef TEXT_AVX2_FORMS
-  if (forms::Avx2) return avx2::EncodeLettersUtf8(in, end, out);
+  if (forms::Avx2) return avx2::DecodeCyrillicUtf16(in, end, out, bigEndian);
 #endif
-  plain::EncodeLettersUtf8(in, end, out);
+  plain::DecodeCyrillicUtf16(in, end, out, bigEndian);
+}
+
+void DecodeBytes(const unsigned char*& in, const unsigned char* end, unsigned char*& out, const ByteMap& map) {
+#ifdef TEXT_AVX2_FORMS
+  if (forms::Avx2) return avx2::DecodeBytes(in, end, out, map);
+#endif
+  plain::DecodeBytes(in, end, out, map);
+}
+
+void EncodeUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
+#ifdef TEXT_AVX2_FORMS
+  if (forms::Avx2) return avx2::EncodeUtf8(in, end, out);
+#endif
+  plain::EncodeUtf8(in, end, out);
 }
 
 }  // namespace text

@@ -7,8 +7,8 @@
 
 #include "text/Characters.h"
 #include "text/Cp1251.h"
+#include "text/Recoding.h"
 #include "text/Scan.h"
-#include "text/Utf8.h"
 
 // Where the compiler can target AVX2 for single functions.
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
@@ -91,10 +91,64 @@ inline void DecodeCyrillicUtf8(const unsigned char*& inPlace, const unsigned cha
   outPlace = out;
 }
 
-inline void EncodeLettersUtf8(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace) {
+// One unit of DecodeCyrillicUtf16's kind at in (end - in >= 2) of the run
+// that starts at begin: decoded, and true; false for any other.
+inline bool DecodeOneCyrillicUtf16(const unsigned char*& in, const unsigned char* begin, unsigned char*& out,
+                                   bool bigEndian) {
+  auto unitAt = [bigEndian](const unsigned char* at) {
+    return bigEndian ? static_cast<unsigned>(at[0] << 8 | at[1]) : static_cast<unsigned>(at[1] << 8 | at[0]);
+  };
+  unsigned unit = unitAt(in);
+  if (unit < 0x80 && (unit != LineFeed || (in != begin && unitAt(in - 2) == CarriageReturn)))
+    *out++ = static_cast<unsigned char>(unit);
+  else if (unit - 0x400 < 0x80)
+    *out++ = CyrillicBlockBytes.of[unit - 0x400];
+  else
+    return false;
+  in += 2;
+  return true;
+}
+
+inline void DecodeCyrillicUtf16(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace,
+                                bool bigEndian) {
   const unsigned char* in = inPlace;
   unsigned char* out = outPlace;
-  for (; in != end && (*in >= 0xC0 || *in == 0xA8 || *in == 0xB8); ++in) {
+  while (end - in >= 2 && DecodeOneCyrillicUtf16(in, inPlace, out, bigEndian)) {
+  }
+  inPlace = in;
+  outPlace = out;
+}
+
+// One byte of DecodeBytes at in of the run that starts at begin: decoded,
+// and true; false for an LF alone.
+inline bool DecodeOneByte(const unsigned char*& in, const unsigned char* begin, unsigned char*& out,
+                          const ByteMap& map) {
+  unsigned char byte = map.of[*in];
+  if (byte == LineFeed && (in == begin || map.of[in[-1]] != CarriageReturn)) return false;
+  *out++ = byte;
+  ++in;
+  return true;
+}
+
+inline void DecodeBytes(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace,
+                        const ByteMap& map) {
+  const unsigned char* in = inPlace;
+  unsigned char* out = outPlace;
+  while (in != end && DecodeOneByte(in, inPlace, out, map)) {
+  }
+  inPlace = in;
+  outPlace = out;
+}
+
+inline void EncodeUtf8(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace) {
+  const unsigned char* in = inPlace;
+  unsigned char* out = outPlace;
+  for (; in != end; ++in) {
+    if (*in < 0x80 && *in != CarriageReturn) {
+      *out++ = *in;
+      continue;
+    }
+    if (*in < 0xC0 && *in != 0xA8 && *in != 0xB8) break;
     // А to п are U+0410 to U+043F, р to я U+0440 to U+044F, Ё U+0401, ё U+0451.
     char32_t code = *in == 0xA8 ? 0x401 : *in == 0xB8 ? 0x451 : 0x410 + (*in - 0xC0);
     *out++ = static_cast<unsigned char>(0xC0 | (code >> 6));
@@ -126,8 +180,14 @@ const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned char* be
 // Cyrillic ones among them are letters (А to я, Ё, ё); any other block is
 // taken a character at a time.
 void DecodeCyrillicUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out);
-// Takes 32 letters at a step.
-void EncodeLettersUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out);
+// Takes 32 units at a step where they are all ASCII or letters (А to я, Ё,
+// ё); any other block is taken a unit at a time.
+void DecodeCyrillicUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian);
+// Looks 32 bytes up at a step, in the map's sixteen rows of sixteen.
+void DecodeBytes(const unsigned char*& in, const unsigned char* end, unsigned char*& out, const ByteMap& map);
+// Takes 32 bytes at a step where they are all ASCII or all letters; any
+// other block a byte at a time.
+void EncodeUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out);
 }  // namespace avx2
 #endif
 

@@ -1,8 +1,10 @@
-// The AVX2 forms of the UTF-8 conversions: DecodeCyrillicUtf8 takes 32
-// bytes of ASCII and two-byte Cyrillic letters at a step, each letter's two
-// bytes made one and the lead bytes squeezed out with one shuffle;
-// EncodeLettersUtf8 makes 32 letters 64 bytes. Compiled with AVX2 for these
-// functions alone, as the scans' forms are (ScanAvx2.cpp).
+// The AVX2 forms of the conversions: DecodeCyrillicUtf8 takes 32 bytes of
+// ASCII and two-byte Cyrillic letters at a step, each letter's two bytes made
+// one and the lead bytes squeezed out with one shuffle; DecodeCyrillicUtf16
+// packs 32 units of ASCII and letters into 32 bytes; DecodeBytes looks 32
+// bytes up in a map at a step; EncodeUtf8 copies 32 bytes of ASCII or makes 32 letters 64 bytes.
+// Compiled with AVX2 for these functions alone, as the scans' forms are
+// (ScanAvx2.cpp).
 #include "ScanForms.h"
 
 #ifdef TEXT_AVX2_FORMS
@@ -64,6 +66,13 @@ AVX2 inline unsigned Squeeze(__m256i block, unsigned kept, unsigned char* out) {
 
 AVX2 inline __m256i Pairs(unsigned short pair) { return _mm256_set1_epi16(static_cast<short>(pair)); }
 
+// Whether each LF of a block (as bits of lineFeeds) comes just after a CR
+// (as bits of carriageReturns, and the last byte of the block before as bit
+// 0 of carriageReturnBefore).
+inline bool LineFeedsAfterCarriageReturns(unsigned lineFeeds, unsigned carriageReturns, unsigned carriageReturnBefore) {
+  return (lineFeeds & ~((carriageReturns << 1) | carriageReturnBefore)) == 0;
+}
+
 // Whether the 32 bytes are 16 letters (А to я, Ё, ё) of two bytes each, from
 // the first byte on; if so, each letter's byte in the low byte of its pair.
 AVX2 inline bool LettersAlone(__m256i block, __m256i& letters) {
@@ -119,8 +128,7 @@ AVX2 void avx2::DecodeCyrillicUtf8(const unsigned char*& inPlace, const unsigned
     unsigned high = Mask(block);
     unsigned lineFeeds = Mask(_mm256_cmpeq_epi8(block, Bytes(LineFeed)));
     unsigned carriageReturns = Mask(_mm256_cmpeq_epi8(block, Bytes(CarriageReturn)));
-    // An LF is taken only just after a CR.
-    bool lineFeedsTaken = (lineFeeds & ~((carriageReturns << 1) | carriageReturnBefore)) == 0;
+    bool lineFeedsTaken = LineFeedsAfterCarriageReturns(lineFeeds, carriageReturns, carriageReturnBefore);
     unsigned leads = Mask(_mm256_cmpeq_epi8(_mm256_and_si256(block, Bytes(0xFE)), Bytes(0xD0)));
     if (high == 0 && lineFeedsTaken && leadBefore == 0) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), block);
@@ -186,16 +194,135 @@ AVX2 void avx2::DecodeCyrillicUtf8(const unsigned char*& inPlace, const unsigned
   outPlace = out;
 }
 
-AVX2 void avx2::EncodeLettersUtf8(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace) {
+namespace {
+
+// Whether 16 units are each ASCII or a letter (А to я, Ё, ё); if so, each
+// one's Windows-1251 byte in its low byte.
+AVX2 inline bool AsciiOrLetters(__m256i units, __m256i& bytes) {
+  __m256i isAscii = _mm256_cmpeq_epi16(_mm256_and_si256(units, Pairs(0xFF80)), _mm256_setzero_si256());
+  __m256i offset = _mm256_sub_epi16(units, Pairs(0x410));
+  __m256i isLetter = _mm256_cmpeq_epi16(_mm256_min_epu16(offset, Pairs(0x3F)), offset);
+  __m256i isYo = _mm256_cmpeq_epi16(units, Pairs(0x401));
+  __m256i isSmallYo = _mm256_cmpeq_epi16(units, Pairs(0x451));
+  if (Mask(_mm256_or_si256(_mm256_or_si256(isAscii, isLetter), _mm256_or_si256(isYo, isSmallYo))) != 0xFFFFFFFFu)
+    return false;
+  // А to я (U+0410 to U+044F) are 0xC0 to 0xFF; Ё is 0xA8, ё 0xB8.
+  bytes =
+      _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(isAscii, units),
+                                      _mm256_and_si256(isLetter, _mm256_add_epi16(offset, Pairs(0xC0)))),
+                      _mm256_or_si256(_mm256_and_si256(isYo, Pairs(0xA8)), _mm256_and_si256(isSmallYo, Pairs(0xB8))));
+  return true;
+}
+
+}  // namespace
+
+AVX2 void avx2::DecodeCyrillicUtf16(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace,
+                                    bool bigEndian) {
+  const unsigned char* const begin = inPlace;
+  const unsigned char* in = begin;
+  unsigned char* out = outPlace;
+  const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7, 6, 9,
+                                        8, 11, 10, 13, 12, 15, 14);
+  unsigned carriageReturnBefore = 0;
+  while (end - in >= 64) {
+    __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
+    if (bigEndian) {
+      first = _mm256_shuffle_epi8(first, swap);
+      second = _mm256_shuffle_epi8(second, swap);
+    }
+    __m256i firstBytes, secondBytes;
+    if (AsciiOrLetters(first, firstBytes) && AsciiOrLetters(second, secondBytes)) {
+      // Packed within each lane; the lanes' halves put back in order.
+      __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(firstBytes, secondBytes), 0xD8);
+      unsigned carriageReturns = Mask(_mm256_cmpeq_epi8(bytes, Bytes(CarriageReturn)));
+      if (LineFeedsAfterCarriageReturns(Mask(_mm256_cmpeq_epi8(bytes, Bytes(LineFeed))), carriageReturns,
+                                        carriageReturnBefore)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
+        carriageReturnBefore = carriageReturns >> 31;
+        in += 64;
+        out += 32;
+        continue;
+      }
+    }
+    // Any other step a unit at a time.
+    const unsigned char* stepEnd = in + 64;
+    while (in < stepEnd && plain::DecodeOneCyrillicUtf16(in, begin, out, bigEndian)) {
+    }
+    if (in < stepEnd) break;
+    carriageReturnBefore = out[-1] == CarriageReturn;
+  }
+  while (end - in >= 2 && plain::DecodeOneCyrillicUtf16(in, begin, out, bigEndian)) {
+  }
+  inPlace = in;
+  outPlace = out;
+}
+
+// Each byte's row of the map is its upper four bits and its column the lower
+// four: the sixteen rows are looked up at the block's columns with a shuffle
+// each, and the one for each byte chosen by those four bits, one bit a
+// level, with blends that read the bit shifted into each byte's top bit.
+AVX2 void avx2::DecodeBytes(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace,
+                            const ByteMap& map) {
+  const unsigned char* const begin = inPlace;
+  const unsigned char* in = begin;
+  unsigned char* out = outPlace;
+  __m256i rows[16];
+  for (int row = 0; row < 16; ++row)
+    rows[row] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map.of + 16 * row)));
+  unsigned carriageReturnBefore = 0;
+  while (end - in >= 32) {
+    __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    __m256i columns = _mm256_and_si256(block, Bytes(0x0F));
+    __m256i chosen[8];
+    __m256i byBit4 = _mm256_slli_epi16(block, 3);
+    for (int pair = 0; pair < 8; ++pair)
+      chosen[pair] = _mm256_blendv_epi8(_mm256_shuffle_epi8(rows[2 * pair], columns),
+                                        _mm256_shuffle_epi8(rows[2 * pair + 1], columns), byBit4);
+    __m256i byBit5 = _mm256_slli_epi16(block, 2);
+    for (int pair = 0; pair < 4; ++pair)
+      chosen[pair] = _mm256_blendv_epi8(chosen[2 * pair], chosen[2 * pair + 1], byBit5);
+    __m256i byBit6 = _mm256_slli_epi16(block, 1);
+    for (int pair = 0; pair < 2; ++pair)
+      chosen[pair] = _mm256_blendv_epi8(chosen[2 * pair], chosen[2 * pair + 1], byBit6);
+    __m256i bytes = _mm256_blendv_epi8(chosen[0], chosen[1], block);
+    unsigned carriageReturns = Mask(_mm256_cmpeq_epi8(bytes, Bytes(CarriageReturn)));
+    if (!LineFeedsAfterCarriageReturns(Mask(_mm256_cmpeq_epi8(bytes, Bytes(LineFeed))), carriageReturns,
+                                       carriageReturnBefore))
+      break;  // the LF alone is in this block, for the loop below to stop at
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
+    carriageReturnBefore = carriageReturns >> 31;
+    in += 32;
+    out += 32;
+  }
+  while (in != end && plain::DecodeOneByte(in, begin, out, map)) {
+  }
+  inPlace = in;
+  outPlace = out;
+}
+
+AVX2 void avx2::EncodeUtf8(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace) {
   const unsigned char* in = inPlace;
   unsigned char* out = outPlace;
   while (end - in >= 32) {
     __m256i letters = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    if (Mask(letters) == 0 && Mask(_mm256_cmpeq_epi8(letters, Bytes(CarriageReturn))) == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), letters);
+      in += 32;
+      out += 32;
+      continue;
+    }
     __m256i isYo = _mm256_cmpeq_epi8(letters, Bytes(0xA8));
     __m256i isSmallYo = _mm256_cmpeq_epi8(letters, Bytes(0xB8));
     // А to я are the bytes whose smallest with 0xC0 is 0xC0.
     __m256i isAToYa = _mm256_cmpeq_epi8(_mm256_min_epu8(letters, Bytes(0xC0)), Bytes(0xC0));
-    if (Mask(_mm256_or_si256(isAToYa, _mm256_or_si256(isYo, isSmallYo))) != 0xFFFFFFFFu) break;
+    if (Mask(_mm256_or_si256(isAToYa, _mm256_or_si256(isYo, isSmallYo))) != 0xFFFFFFFFu) {
+      // A mixed block a byte at a time.
+      const unsigned char* stepEnd = in + 32;
+      plain::EncodeUtf8(in, stepEnd, out);
+      if (in != stepEnd) break;
+      continue;
+    }
     // р to я (0xF0 and above) and ё lead with 0xD1, the others with 0xD0;
     // р to я lose 0x70, А to п 0x30; Ё and ё are 0x81 and 0x91 after their leads.
     __m256i upper = _mm256_cmpeq_epi8(_mm256_min_epu8(letters, Bytes(0xF0)), Bytes(0xF0));
@@ -210,7 +337,7 @@ AVX2 void avx2::EncodeLettersUtf8(const unsigned char*& inPlace, const unsigned 
     in += 32;
     out += 64;
   }
-  plain::EncodeLettersUtf8(in, end, out);
+  plain::EncodeUtf8(in, end, out);
   inPlace = in;
   outPlace = out;
 }

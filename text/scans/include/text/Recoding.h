@@ -1,0 +1,47 @@
+// The fast cases of converting between another character set and
+// Windows-1251: a Russian text is mostly ASCII and letters of the Cyrillic
+// block, and a run of those is converted here a block at a time; the
+// console's conversion takes every other character itself, one at a time.
+// Each one's contract is the plain loop of one character a step
+// (ScanForms.h), to which the tests hold the AVX2 form (32 characters at a
+// time) at every length and alignment, as the scans are held.
+//
+// The decoders leave an LF alone to their caller, which decides what it
+// becomes: they take an LF only just after a CR of the same run.
+#pragma once
+
+namespace text {
+
+// The byte that each byte of a single-byte set stands for in Windows-1251.
+struct ByteMap {
+  unsigned char of[256];
+};
+
+// Decodes from in while each character is ASCII or a two-byte character of
+// the Cyrillic block (U+0400 to U+047F, each to its byte of
+// text::CyrillicBlockBytes), advancing in and out past what it decodes;
+// stops at the first other byte, or at a two-byte character cut off by end.
+// out must have room for end - in bytes, which the AVX2 form may write
+// beyond the decoded bytes.
+void DecodeCyrillicUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out);
+
+// Decodes from in, by code units of two bytes in the order given, while each
+// unit is ASCII or in the Cyrillic block (to its byte of
+// text::CyrillicBlockBytes), advancing in and out past what it decodes;
+// stops at the first other unit, or at a last odd byte. out must have room
+// for (end - in) / 2 bytes.
+void DecodeCyrillicUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian);
+
+// Decodes each byte from in to its byte of map, advancing in and out past
+// what it decodes; stops at a byte that map makes an LF (but for one just
+// after a CR of the run). out must have room for end - in bytes.
+void DecodeBytes(const unsigned char*& in, const unsigned char* end, unsigned char*& out, const ByteMap& map);
+
+// Encodes from in while each byte is ASCII other than CR (the caller decides
+// what a CR becomes), as it is, or a Russian letter (А to я, 0xC0 to 0xFF,
+// and Ё and ё, 0xA8 and 0xB8), as its two UTF-8 bytes, advancing in and out
+// past what it encodes; stops at the first other byte. out must have room
+// for twice end - in bytes.
+void EncodeUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out);
+
+}  // namespace text
