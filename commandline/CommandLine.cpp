@@ -109,6 +109,14 @@ bool Answered(int argc, char** argv, const char* programName, const ProgramDescr
       FailUsage("unknown argument \"" + std::string(argument) + "\"", programName);
     }
   }
+  // The help and the version are text for a person, whatever the streams carry.
+  if (!answer.empty()) encoding = nullptr;
+  console::Encoding used = console::UseEncoding(encoding);
+  if (used == console::Encoding::Unknown)
+    FailUsage("unknown character set \"" + std::string(encoding) + "\"", programName);
+  if (used == console::Encoding::NotConverted)
+    FailUsage("no conversion here for character set \"" + std::string(encoding) + "\"", programName);
+  if (used == console::Encoding::OutOfMemory) console::Fail("out of memory");
   if (answer == "--version") {
     WriteVersion(programName);
     return true;
@@ -116,14 +124,6 @@ bool Answered(int argc, char** argv, const char* programName, const ProgramDescr
   if (!answer.empty()) {
     WriteHelp(programName, description);
     return true;
-  }
-  if (encoding) {
-    console::Encoding used = console::UseEncoding(encoding);
-    if (used == console::Encoding::Unknown)
-      FailUsage("unknown character set \"" + std::string(encoding) + "\"", programName);
-    if (used == console::Encoding::NotConverted)
-      FailUsage("no conversion here for character set \"" + std::string(encoding) + "\"", programName);
-    if (used == console::Encoding::OutOfMemory) console::Fail("out of memory");
   }
   return false;
 }

@@ -170,6 +170,10 @@ void Start(const char* programName) {
 }
 
 Encoding UseEncoding(const char* name) {
+  if (!name) {
+    platform::SwitchConsole(false);
+    return Encoding::Used;
+  }
   conversion::Charset charset;
   switch (conversion::FindCharset(name, charset)) {
     case conversion::Opened::Yes: break;
@@ -179,7 +183,7 @@ Encoding UseEncoding(const char* name) {
   }
   if (!platform::InputIsTyped()) conversion::DecodeInput(charset);
   if (!Interactive) conversion::EncodeOutput(charset, platform::LfLineEnds);
-  platform::StreamsConverted();
+  platform::SwitchConsole(true);
   return Encoding::Used;
 }
 

@@ -7,7 +7,8 @@
 
 namespace console::platform {
 
-// Code page 1251 on a Windows console.
+// Takes the standard streams as they are, and on Windows a console's modes
+// for typing and writing.
 void Start();
 
 // Puts back what Start changed, at the end of a normal run, and closes
@@ -77,9 +78,11 @@ std::size_t EncodeStream(void* encoder, const char32_t*& codes, const char32_t* 
                          std::size_t room);
 std::size_t EncodeStreamEnd(void* encoder, unsigned char* out, std::size_t room);
 
-// From now on the bytes of standard input and output that are not typed or
-// shown carry another character set than Windows-1251.
-void StreamsConverted();
+// Sets the console up for the run, once the arguments are read:
+// streamsConverted where the bytes of standard input and output that are
+// not typed or shown carry another character set than Windows-1251. On
+// Windows the code pages are switched to 1251 where the streams show there.
+void SwitchConsole(bool streamsConverted);
 
 // Fills buffer with bytes of standard input as they come, waiting until
 // there are some; 0 at end of input, or on failure with the system's error

@@ -19,6 +19,7 @@
 #include "support/Process.h"
 #include "support/ProgramRuns.h"
 #include "support/Reference.h"
+#include "support/RunFolder.h"
 #include "support/Sanitizer.h"
 
 namespace {
@@ -75,12 +76,17 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
 
+// Stands for a file in a folder of the run's own.
+const std::string LimitedFile = "LIMITED_FILE";
+
 class FailingRun : public testing::TestWithParam<std::tuple<std::string, FailureCase>> {};
 
 TEST_P(FailingRun, ReportsTheErrorAndExitsWithOne) {
   const auto& [program, failure] = GetParam();
   Launch launch = failure.launch;
   launch.program = program;
+  RunFolder folder;
+  if (launch.outputPath == LimitedFile) launch.outputPath = folder.Path("limited_output");
   Outcome outcome = RunProgram(launch);
   EXPECT_FALSE(outcome.timedOut);
   EXPECT_EQ(outcome.signal, 0);
@@ -95,7 +101,6 @@ TEST_P(FailingRun, ReportsTheErrorAndExitsWithOne) {
 
 const std::string Sentences = Cp1251("Мама мыла раму.\r\nПапа ел кашу.\r\n\r\n");
 
-const std::string LimitedFile = testing::TempDir() + "limited_output_" + std::to_string(::getpid());
 
 // clang-format off
 const FailureCase FailureCases[] = {

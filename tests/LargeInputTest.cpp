@@ -12,6 +12,7 @@
 #include "support/Process.h"
 #include "support/ProgramRuns.h"
 #include "support/Reference.h"
+#include "support/RunFolder.h"
 #include "support/Sanitizer.h"
 
 namespace {
@@ -38,7 +39,8 @@ std::string ShortWords() {
 // Through a pipe, or with fromFile from a file.
 void ExpectRun(const std::string& program, const std::string& input, const std::string& expected, long maxMemoryKiB,
                bool fromFile = false) {
-  std::string report = testing::TempDir() + "peak_memory_" + std::to_string(::getpid());
+  RunFolder folder;
+  std::string report = folder.Path("peak_memory");
   std::optional<InputFile> file;
   if (fromFile) file.emplace(input);
   std::vector<std::string> arguments = ProgramCommand(program);
@@ -51,7 +53,6 @@ void ExpectRun(const std::string& program, const std::string& input, const std::
   ExpectNormalRun(outcome, expected);
   long peakKiB = 0;
   std::ifstream(report) >> peakKiB;
-  std::remove(report.c_str());
   std::printf("%s: peak resident memory %ld KiB\n", program.c_str(), peakKiB);
   // The sanitizers' memory and an emulator's own are not the program's.
   if (!UNDER_ADDRESS_SANITIZER && !UnderEmulator()) {

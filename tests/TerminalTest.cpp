@@ -12,6 +12,7 @@
 #include "support/Charsets.h"
 #include "support/Encoding.h"
 #include "support/Process.h"
+#include "support/RunFolder.h"
 #include "support/Unix/Terminal.h"
 
 namespace {
@@ -170,7 +171,8 @@ TEST_P(TerminalCharset, HelpIsTheTerminalsTextWhereverItGoes) {
 // output going to a file, the input is converted and the file holds raw
 // Windows-1251.
 TEST(TerminalTest, OnlyTheTerminalsSideIsConverted) {
-  std::string file = testing::TempDir() + "terminal_output_" + std::to_string(::getpid());
+  RunFolder folder;
+  std::string file = folder.Path("output.txt");
   std::vector<std::string> command = {"sh", "-c", "exec \"$@\" > \"$0\"", file};
   for (const std::string& word : ProgramCommand(FIRSTLAST_PATH)) command.push_back(word);
   Terminal terminal(command, Locale());
@@ -178,7 +180,6 @@ TEST(TerminalTest, OnlyTheTerminalsSideIsConverted) {
   EXPECT_EQ(terminal.ExitStatus(), 0) << terminal.output;
   std::ifstream written(file, std::ios::binary);
   std::string output((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-  std::remove(file.c_str());
   EXPECT_EQ(output, Cp1251("Введите 1е предложение:\r\nВведите 2е предложение:\r\nМама_раму_Папа_кашу_\r\n"));
 }
 
@@ -187,7 +188,8 @@ TEST(TerminalTest, OnlyTheTerminalsSideIsConverted) {
 // a KOI8-R file, the terminal still shows UTF-8.
 TEST(TerminalTest, WithEncodingOnlyThePipesAndFilesAreInTheNamedSet) {
   if (UnderEmulator()) GTEST_SKIP() << NoConversionUnderEmulator;
-  std::string file = testing::TempDir() + "terminal_encoded_" + std::to_string(::getpid());
+  RunFolder folder;
+  std::string file = folder.Path("encoded.txt");
   std::vector<std::string> command = {"sh", "-c", "exec \"$@\" > \"$0\"", file};
   for (const std::string& word : ProgramCommand(FIRSTLAST_PATH, {"--encoding=KOI8-R"})) command.push_back(word);
   Terminal typed(command, Locale());
@@ -208,7 +210,6 @@ TEST(TerminalTest, WithEncodingOnlyThePipesAndFilesAreInTheNamedSet) {
   Terminal shown(command, Locale());
   EXPECT_TRUE(shown.Shows("Мама_раму_Папа_кашу_")) << shown.output;
   EXPECT_EQ(shown.ExitStatus(), 0);
-  std::remove(file.c_str());
 }
 
 // The C locale's ASCII would turn every Russian letter into "?": it counts

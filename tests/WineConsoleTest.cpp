@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/RunFolder.h"
 #include "support/Screen.h"
 #include "support/Unix/Terminal.h"
 
@@ -203,7 +204,8 @@ class WineCmd : public testing::TestWithParam<CmdCase> {};
 TEST_P(WineCmd, LeavesTheConsoleAsItWasFound) {
   if (!WineInstalled()) GTEST_SKIP() << "no wine here to run the Windows programs on a console";
   const CmdCase& run = GetParam();
-  std::string input = testing::TempDir() + "wine_cmd_input.txt";
+  RunFolder folder;
+  std::string input = folder.Path("input.txt");
   std::ofstream(input, std::ios::binary) << "a b.\r\nc d.\r\n\r\n";
   Terminal terminal({"wine", "cmd"}, {{"LC_ALL", "C.UTF-8"}}, Columns, Rows);
   auto text = ScreenOf(terminal);
@@ -252,16 +254,23 @@ struct WatchCase {
                                      // standing for the .exe files and files
   const char* program;               // the setting that holds the .exe's path
   std::string exitCode = "0x0";
-  unsigned afterOutputCodePage = 0;         // the output code page after the run; 0 for as found
-  std::string shown;                        // on the screen at the end
-  std::string notShown;                     // never on the screen
-  const char* wineCannot = nullptr;         // what Wine does not do, where it then cannot show the row
+  unsigned afterOutputCodePage = 0;  // the output code page after the run; 0 for as found, Either for that or 1251
+  std::string shown;                 // on the screen at the end
+  std::string notShown;              // never on the screen
+  const char* wineCannot = nullptr;  // what Wine does not do, where it then cannot show the row
   std::vector<std::string> arguments = {};  // the program's
+  // The code pages while it runs, where the row samples them; 0 for as found.
+  unsigned duringInputCodePage = 1251, duringOutputCodePage = 1251;
+  bool shownBeforeTyping = false;  // the program's prompt on the console by the time the keys come
+  bool quiet = false;              // nothing written to OUTPUT, standard error's file
 };
 
 void PrintTo(const WatchCase& run, std::ostream* out) { *out << run.name; }
 
 constexpr unsigned Found = 437;
+// Two programs started together set the output code page in either order:
+// the second to come finds it at 1251 and leaves it so.
+constexpr unsigned Either = 1;
 constexpr const char* Typed = "--keys=a b.\\rc d.\\r\\r";
 constexpr const char* Interrupted = "0xc000013a";
 
@@ -281,17 +290,42 @@ const WatchCase WatchCases[] = {
      "Wine does not end a console read with no characters for a Ctrl+C that the program ignores, as a real "
      "console host does"},
     // The pipe rule keeps the output code page at 1251 for the reader after a
-    // pipe; the input code page goes back, though the second program found it
-    // already at 1251.
-    {"ThePipelineLetterSetsIntoFirstLast", {"--input=INPUT", "--then=FIRSTLAST"}, "LETTERSETS_EXE", "0x0", 1251},
-    {"AllStreamsRedirected", {"--input=INPUT", "--output-pipe", "--error=OUTPUT"}, "FIRSTLAST_EXE"},
+    // pipe, whatever the other streams are; the input code page is touched
+    // by neither program, whose input is not the console: sampled while both
+    // run, in every order the shell may start them in.
+    {"ThePipelineLetterSetsIntoFirstLast", {"--input=INPUT", "--then=FIRSTLAST", "--sample=0"}, "LETTERSETS_EXE", "0x0",
+     1251, "", "", nullptr, {}, Found},
+    {"ThePipelineStartedTogether", {"--input=INPUT", "--then=FIRSTLAST", "--then-start=together", "--sample=0"},
+     "LETTERSETS_EXE", "0x0", Either, "", "", nullptr, {}, Found},
+    // The reader, started first, set the output code page and puts it back.
+    {"ThePipelineReaderStartedFirst", {"--input=INPUT", "--then=FIRSTLAST", "--then-start=first", "--sample=0"},
+     "LETTERSETS_EXE", "0x0", 0, "", "", nullptr, {}, Found},
+    {"APipeReadOnTheConsole", {"--input=INPUT", "--output-pipe"}, "LETTERSETS_EXE", "0x0", 1251},
+    {"AllStreamsRedirected", {"--input=INPUT", "--output-pipe", "--error=OUTPUT"}, "FIRSTLAST_EXE", "0x0", 1251},
+    {"APipeWithErrorToNul", {"--input=INPUT", "--output-pipe", "--error=NUL"}, "FIRSTLAST_EXE", "0x0", 1251},
     {"OutputToAFile", {"--input=INPUT", "--output=OUTPUT"}, "LETTERSETS_EXE"},
+    // Output that waits while a pipe is full, or that the console takes
+    // though its modes cannot be read.
+    {"ANonBlockingOutputPipe", {"--input=INPUT", "--output-pipe-nowait", "--error=OUTPUT"}, "FIRSTLAST_EXE", "0x0",
+     1251, "", "", nullptr, {}, 1251, 1251, false, true},
+    {"AWriteOnlyConsoleOutput", {"--output-write-only", "--sample=1500", Typed}, "LETTERSETS_EXE", "0x0", 0, "", "",
+     nullptr, {}, 1251, 1251, true},
+    // Ctrl+C while the reader of a full pipe goes: the failed write is no
+    // failure of the run.
+    {"CtrlCWhileTheReaderGoes", {"--input=LONG_INPUT", "--output-pipe-full", "--ctrl-c=300", "--error=OUTPUT"},
+     "FIRSTLAST_EXE", Interrupted, 1251, "", "", nullptr, {}, 1251, 1251, false, true},
     // With --encoding the console is still typed at and shown in 1251; what
-    // goes into a pipe is UTF-8, so the output code page goes back after all.
+    // goes into a pipe is UTF-8, so the output code page is left alone
+    // unless the output is the console.
     {"ATypedRunWithEncoding", {"--sample=1500", Typed}, "FIRSTLAST_EXE", "0x0", 0, "", "", nullptr,
      {"--encoding=UTF-8"}},
     {"EncodedOutputIntoAPipe", {"--input=INPUT", "--output-pipe"}, "LETTERSETS_EXE", "0x0", 0, "", "", nullptr,
      {"--encoding=UTF-8"}},
+    {"EncodedOutputIntoAPipeWhileTyped", {"--output-pipe", "--sample=1500", Typed}, "FIRSTLAST_EXE", "0x0", 0, "", "",
+     nullptr, {"--encoding=UTF-8"}, 1251, Found},
+    {"TheEncodedPipeline", {"--input=INPUT", "--then=FIRSTLAST", "--then-argument=--encoding=UTF-8",
+                            "--then-start=together", "--sample=0"},
+     "FIRSTLAST_EXE", "0x0", 0, "предложение:", "", nullptr, {"--encoding=UTF-8"}, Found},
 };
 // clang-format on
 
@@ -322,12 +356,11 @@ std::string ValueIn(const std::string& report, const std::string& name) {
 TEST_P(WatchedConsole, SeesTheConsoleChangedOnlyWhileTheProgramRuns) {
   if (!WineInstalled()) GTEST_SKIP() << "no wine here to run the Windows programs on a console";
   const WatchCase& run = GetParam();
-  std::string folder = testing::TempDir();
-  std::string input = folder + "watched_input.txt", longInput = folder + "watched_long_input.txt",
-              output = folder + "watched_output.txt", reportPath = folder + "watched_report.txt";
+  RunFolder folder;
+  std::string input = folder.Path("input.txt"), longInput = folder.Path("long_input.txt"),
+              output = folder.Path("output.txt"), reportPath = folder.Path("report.txt");
   std::ofstream(input, std::ios::binary) << "a b.\r\nc d.\r\n\r\n";
   std::ofstream(longInput, std::ios::binary) << std::string(12000000, '\xC6') << " b.\r\nc d.\r\n\r\n";
-  std::remove(reportPath.c_str());
 
   std::vector<std::string> command = {"wine", Setting("CONSOLE_WATCH_EXE"), WindowsPath(reportPath),
                                       "--code-pages=" + std::to_string(Found)};
@@ -356,21 +389,34 @@ TEST_P(WatchedConsole, SeesTheConsoleChangedOnlyWhileTheProgramRuns) {
   ASSERT_TRUE(before.seen && after.seen) << report;
   ASSERT_EQ(before.inputCodePage, Found) << report;
   EXPECT_EQ(after.inputCodePage, before.inputCodePage) << report;
-  EXPECT_EQ(after.outputCodePage, run.afterOutputCodePage ? run.afterOutputCodePage : before.outputCodePage) << report;
+  if (run.afterOutputCodePage == Either)
+    EXPECT_TRUE(after.outputCodePage == before.outputCodePage || after.outputCodePage == 1251u) << report;
+  else
+    EXPECT_EQ(after.outputCodePage, run.afterOutputCodePage ? run.afterOutputCodePage : before.outputCodePage)
+        << report;
   EXPECT_EQ(after.inputMode, before.inputMode) << report;
   EXPECT_EQ(after.outputMode, before.outputMode) << report;
 
   // While a typed run waits: code page 1251, line input with echo and
   // Ctrl+C, no virtual-terminal input, and line ends processed.
   if (ConsoleState during = StateIn(report, "during"); during.seen) {
-    EXPECT_EQ(during.inputCodePage, 1251u) << report;
-    EXPECT_EQ(during.outputCodePage, 1251u) << report;
+    EXPECT_EQ(during.inputCodePage, run.duringInputCodePage) << report;
+    EXPECT_EQ(during.outputCodePage, run.duringOutputCodePage) << report;
     EXPECT_EQ(during.inputMode & 0x7u, 0x7u) << report;
     EXPECT_EQ(during.inputMode & 0x200u, 0u) << report;
     EXPECT_EQ(during.outputMode & 0x1u, 0x1u) << report;
   }
+  if (run.shownBeforeTyping) {
+    EXPECT_EQ(ValueIn(report, "shown-at-sample"), "yes") << report;
+  }
+  if (run.quiet) {
+    std::ifstream errorFile(output, std::ios::binary);
+    std::string error((std::istreambuf_iterator<char>(errorFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(error, "");
+  }
   terminal.ReadUntil([] { return false; }, 0.2);
-  EXPECT_NE(terminal.output.find(run.shown), std::string::npos) << "not shown: " << run.shown;
+  EXPECT_NE(terminal.output.find(run.shown), std::string::npos) << "not shown: " << run.shown << "\n"
+                                                                << terminal.output;
   if (!run.notShown.empty()) {
     EXPECT_EQ(terminal.output.find(run.notShown), std::string::npos) << "shown after the code page went back";
   }

@@ -56,7 +56,7 @@ const bool LfLineEnds = true;
 // UTF-8 and UTF-16, which the edge converts itself, and none of the system's.
 Opened OpenCharset(const char*, SystemCharset&) { return Opened::Unknown; }
 
-void StreamsConverted() {}
+void SwitchConsole(bool) {}
 
 std::size_t DecodeStream(void*, const unsigned char*&, const unsigned char*, char32_t*, std::size_t, bool) { return 0; }
 

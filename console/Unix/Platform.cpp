@@ -130,7 +130,7 @@ const char* TerminalCharsetName() { return LocaleCharsetName(); }
 
 const bool LfLineEnds = true;
 
-void StreamsConverted() {}
+void SwitchConsole(bool) {}
 
 void DescribeError(int error, char* text, std::size_t size) { DescribeWithStrerror(error, text, size); }
 

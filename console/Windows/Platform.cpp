@@ -31,15 +31,20 @@ HANDLE Output = INVALID_HANDLE_VALUE;
 bool OutputConsole = false;
 bool InputConsole = false;
 bool InputPipe = false;
+bool OutputPipe = false;
+// Whether the console's output modes could be read, and so can be put back:
+// not where the console's output handle was opened for writing alone.
+bool OutputModeKnown = false;
 
 // The console as found, and what of it this program changed: only that is
-// put back. A code page found at 1251 was not changed: another of these
-// programs on the same console may have set it (as in "lettersets < in.txt |
-// firstlast"), and that one puts it back. A program whose output is a pipe
-// leaves the output code page at 1251, since a program after it on the same
-// console may still be showing its bytes (as in "lettersets < in.txt |
-// more"); but not when none of its streams is the console, where nothing
-// shows them.
+// put back. Each code page is touched only where its stream is the console,
+// so that a program reading a file or writing into one never races another
+// on the same console (as in "lettersets < in.txt | firstlast"); and a code
+// page found at 1251 was not changed: another of these programs may have
+// set it, and that one puts it back. A program writing raw Windows-1251 into
+// a pipe sets the output code page too and leaves it at 1251, since a
+// program after it on the same console may still be showing its bytes (as
+// in "lettersets < in.txt | more").
 UINT FoundInputCodePage = 0;
 UINT FoundOutputCodePage = 0;
 bool RestoreInputCodePage = false;
@@ -62,7 +67,7 @@ void RestoreConsole() {
   if (RestoreInputCodePage) SetConsoleCP(FoundInputCodePage);
   if (RestoreOutputCodePage) SetConsoleOutputCP(FoundOutputCodePage);
   if (InputConsole) SetConsoleMode(Input, FoundInputMode);
-  if (OutputConsole) SetConsoleMode(Output, FoundOutputMode);
+  if (OutputModeKnown) SetConsoleMode(Output, FoundOutputMode);
 }
 
 // A write to the console in progress while Ctrl+C puts the code pages back
@@ -81,12 +86,19 @@ SRWLOCK WriteLock = SRWLOCK_INIT;
 // Ctrl+C or Ctrl+Break outside a read, on a thread of the handler's own.
 // Some consoles' default handling (Wine's) ends with status 0 instead. A
 // write that the console holds up (its output paused by a selection, say)
-// is waited for only so long: the program still ends.
+// is waited for only so long: the program still ends. The wait is measured
+// by the clock, since a Sleep(1) may last a whole timer tick (15.6 ms).
 BOOL WINAPI EndOnInterrupt(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   OutputStopped = true;
-  for (int waited = 0; !TryAcquireSRWLockExclusive(&WriteLock) && waited < 2000; ++waited) Sleep(1);
+  ULONGLONG deadline = GetTickCount64() + 2000;
+  while (!TryAcquireSRWLockExclusive(&WriteLock) && GetTickCount64() < deadline) Sleep(1);
   EndInterrupted();
+}
+
+// Waits for the handler to end the program, once output is stopped.
+[[noreturn]] void AwaitTheEnd() {
+  for (;;) Sleep(INFINITE);
 }
 
 // The largest count one ReadFile or WriteFile call is given. A console read
@@ -99,9 +111,20 @@ constexpr std::size_t OldConsoleTransfer = 1u << 14;
 std::size_t InputLimit = MaxTransfer;
 std::size_t OutputLimit = MaxTransfer;
 
-bool IsConsole(HANDLE handle) {
-  DWORD mode = 0;
-  return GetConsoleMode(handle, &mode) != 0;
+// A console output handle is a character device that takes a console write,
+// whether or not its modes can be read: one opened for writing alone
+// (CONOUT$ with GENERIC_WRITE) has none to read. NUL is a character device
+// too, but no console.
+bool IsConsoleOutput(HANDLE handle) {
+  DWORD written = 0;
+  return GetFileType(handle) == FILE_TYPE_CHAR && WriteConsoleA(handle, "", 0, &written, nullptr);
+}
+
+// A Windows pipe, named or anonymous; a handle that is a pipe to the system
+// but none of these (a host's pipe under Wine) ends its input with a read of
+// nothing, as a file does.
+bool IsPipe(HANDLE handle) {
+  return GetFileType(handle) == FILE_TYPE_PIPE && GetNamedPipeInfo(handle, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -113,24 +136,31 @@ void Start() {
   Input = GetStdHandle(STD_INPUT_HANDLE);
   Output = GetStdHandle(STD_OUTPUT_HANDLE);
   InputConsole = GetConsoleMode(Input, &FoundInputMode) != 0;
-  OutputConsole = GetConsoleMode(Output, &FoundOutputMode) != 0;
-  // A Windows pipe, named or anonymous; a handle that is a pipe to the
-  // system but none of these (a host's pipe under Wine) ends its input with
-  // a read of nothing, as a file does.
-  InputPipe = !InputConsole && GetFileType(Input) == FILE_TYPE_PIPE &&
-              GetNamedPipeInfo(Input, nullptr, nullptr, nullptr, nullptr);
-  FoundInputCodePage = GetConsoleCP();
-  FoundOutputCodePage = GetConsoleOutputCP();
-  bool consoleShowsOutput = InputConsole || OutputConsole || IsConsole(GetStdHandle(STD_ERROR_HANDLE));
-  RestoreInputCodePage = FoundInputCodePage != 0 && FoundInputCodePage != Windows1251;
-  RestoreOutputCodePage = FoundOutputCodePage != 0 && FoundOutputCodePage != Windows1251 &&
-                          (GetFileType(Output) != FILE_TYPE_PIPE || !consoleShowsOutput);
-  SetConsoleCP(Windows1251);
-  SetConsoleOutputCP(Windows1251);
+  OutputModeKnown = GetConsoleMode(Output, &FoundOutputMode) != 0;
+  OutputConsole = OutputModeKnown || IsConsoleOutput(Output);
+  InputPipe = !InputConsole && IsPipe(Input);
+  OutputPipe = !OutputConsole && IsPipe(Output);
   if (InputConsole) SetConsoleMode(Input, (FoundInputMode | TypingMode) & ~NoTypingMode);
-  if (OutputConsole) SetConsoleMode(Output, FoundOutputMode | WritingMode);
+  if (OutputModeKnown) SetConsoleMode(Output, FoundOutputMode | WritingMode);
   if (OutputConsole) OutputLimit = OldConsoleTransfer;
   if (InputConsole) InputLimit = MaxConsoleRead;
+}
+
+// Decided once the arguments are read: with --encoding, a pipe's bytes are
+// no longer Windows-1251, and the output code page is none of this
+// program's business unless its output is the console.
+void SwitchConsole(bool streamsConverted) {
+  FoundInputCodePage = GetConsoleCP();
+  FoundOutputCodePage = GetConsoleOutputCP();
+  bool switchOutput = OutputConsole || (OutputPipe && !streamsConverted);
+  if (InputConsole && FoundInputCodePage != Windows1251) {
+    RestoreInputCodePage = true;
+    SetConsoleCP(Windows1251);
+  }
+  if (switchOutput && FoundOutputCodePage != 0 && FoundOutputCodePage != Windows1251) {
+    RestoreOutputCodePage = OutputConsole;
+    SetConsoleOutputCP(Windows1251);
+  }
 }
 
 bool Finish(int&) {
@@ -192,21 +222,42 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
 // reads are not known to hold up the writer as Linux's do.
 bool ReadsStraightIntoCallers() { return true; }
 
+namespace {
+
+// Ctrl+C reaches every program on the console, in no set order: a reader of
+// the output pipe may end on it before this program's handler has run, so
+// that the write fails. Such a failure is no failure of the run: it waits a
+// moment for the handler to say that output is stopped.
+bool ReaderWentOnInterrupt(DWORD failure) {
+  if (!OutputPipe || (failure != ERROR_BROKEN_PIPE && failure != ERROR_NO_DATA) || GetConsoleCP() == 0) return false;
+  ULONGLONG deadline = GetTickCount64() + 200;
+  while (!OutputStopped && GetTickCount64() < deadline) Sleep(1);
+  return OutputStopped;
+}
+
+}  // namespace
+
 bool Write(const unsigned char* bytes, std::size_t count, int& error) {
   while (count > 0) {
     AcquireSRWLockExclusive(&WriteLock);
     // Ctrl+C is ending the program: the handler ends it while this waits.
     if (OutputStopped) {
       ReleaseSRWLockExclusive(&WriteLock);
-      for (;;) Sleep(INFINITE);
+      AwaitTheEnd();
     }
     DWORD written = 0;
     BOOL wrote = WriteFile(Output, bytes, static_cast<DWORD>(std::min(count, OutputLimit)), &written, nullptr);
     DWORD failure = GetLastError();
     ReleaseSRWLockExclusive(&WriteLock);
+    if (!wrote && ReaderWentOnInterrupt(failure)) AwaitTheEnd();
     if (!wrote) {
       error = static_cast<int>(failure);
       return false;
+    }
+    // A pipe written without waiting (PIPE_NOWAIT) that is full for now.
+    if (written == 0 && OutputPipe) {
+      Sleep(1);
+      continue;
     }
     if (written == 0) {
       error = ERROR_WRITE_FAULT;
@@ -298,10 +349,6 @@ Opened OpenCharset(const char* name, SystemCharset& charset) {
   return Opened::Yes;
 }
 
-// What is written to a pipe is no longer Windows-1251, so a reader on the
-// console has no use for code page 1251 after the program: it is put back.
-void StreamsConverted() { RestoreOutputCodePage = FoundOutputCodePage != 0 && FoundOutputCodePage != Windows1251; }
-
 // A run of whole characters a call; where the system refuses the run, it
 // is taken a character at a time, each malformed one (a lead byte and the
 // byte after it) one U+FFFD.
@@ -367,8 +414,15 @@ std::size_t EncodeStream(void* encoder, const char32_t*& codes, const char32_t* 
 std::size_t EncodeStreamEnd(void*, unsigned char*, std::size_t) { return 0; }
 
 void DescribeError(int error, char* text, std::size_t size) {
-  // Taken in UTF-16 and written in code page 1251, which the console now shows,
-  // whatever the system's ANSI code page; what 1251 lacks becomes "?".
+  // Taken in UTF-16 and written in the code page that a console showing
+  // standard error shows now (1251 where this program set it), or in 1251,
+  // whatever the system's ANSI code page; what that page lacks becomes "?".
+  DWORD mode = 0;
+  HANDLE errorHandle = GetStdHandle(STD_ERROR_HANDLE);
+  UINT shown = GetConsoleMode(errorHandle, &mode) || IsConsoleOutput(errorHandle) ? GetConsoleOutputCP() : 0;
+  UINT codePage = shown != 0 ? shown : Windows1251;
+  // UTF-8 and a few other pages take no flags and no character for what they lack.
+  bool flagsTaken = codePage != CP_UTF8 && codePage < 50000;
   wchar_t message[256];
   DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                 static_cast<DWORD>(error), 0, message, static_cast<DWORD>(std::size(message)), nullptr);
@@ -377,8 +431,9 @@ void DescribeError(int error, char* text, std::size_t size) {
                         message[length - 1] == L'.'))
     --length;
   int written = length == 0 ? 0
-                            : WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, message, static_cast<int>(length), text,
-                                                  static_cast<int>(size - 1), "?", nullptr);
+                            : WideCharToMultiByte(codePage, flagsTaken ? WC_NO_BEST_FIT_CHARS : 0, message,
+                                                  static_cast<int>(length), text, static_cast<int>(size - 1),
+                                                  flagsTaken ? "?" : nullptr, nullptr);
   if (written <= 0)
     std::snprintf(text, size, "no message");
   else

@@ -11,6 +11,7 @@
 
 #include "Encoding.h"
 #include "Process.h"
+#include "RunFolder.h"
 
 // The run ended by itself with status 0, wrote expected and nothing on
 // standard error. A report that differs is shown by its start, since it may
@@ -23,19 +24,10 @@ inline void ExpectNormalRun(const Outcome& outcome, const std::string& expected)
   EXPECT_EQ(outcome.exitStatus, 0);
 }
 
-// A file holding bytes while it is in scope, named after the test, so that
+// A file holding bytes while it is in scope, in a folder of its own, so that
 // tests running at once each have their own.
 struct InputFile {
-  std::string path;
-  explicit InputFile(const std::string& bytes) {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    path = testing::TempDir() + "input_" + name + ".txt";
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  ~InputFile() { std::remove(path.c_str()); }
+  RunFolder folder;
+  std::string path = folder.Path("input.txt");
+  explicit InputFile(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 };

@@ -17,9 +17,9 @@ namespace console {
 
 // --- Start, finish, failure -------------------------------------------------
 
-// Brings the console to Windows-1251 (or sets up the conversion at a terminal
-// that works in another character set) and starts with nothing read or
-// written. Call before any other operation.
+// Takes the standard streams (and sets up the conversion at a terminal that
+// works in another character set) and starts with nothing read or written.
+// Call before any other operation.
 void Start(const char* programName);
 
 // Makes standard input and output, where they are not a terminal or a
@@ -30,8 +30,10 @@ void Start(const char* programName);
 // start dropped; what is written is encoded, 0x98 as "?", CR LF as LF where
 // the system's text files have LF line ends. Unknown, NotConverted or
 // OutOfMemory, with nothing changed, where there is no set of that name, no
-// conversion for it here, or no memory to open it. Call after Start and
-// before the first read or write.
+// conversion for it here, or no memory to open it. A null name keeps raw
+// Windows-1251. Either way the console is then set up for the run (on
+// Windows, its code pages switched to 1251 where the streams show there).
+// Call once, after Start and before the first read or write.
 enum class Encoding { Used, Unknown, NotConverted, OutOfMemory };
 Encoding UseEncoding(const char* name);
 

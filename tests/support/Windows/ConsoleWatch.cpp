@@ -6,6 +6,8 @@
 //   before|during|after INPUT-CODE-PAGE OUTPUT-CODE-PAGE INPUT-MODE OUTPUT-MODE
 //   exit CODE                      PROGRAM's exit code, in hex
 //   event c|break seen|unseen      whether this process saw the event it sent
+//   shown-at-sample yes|no         whether PROGRAM had written to the console
+//                                  (moved its cursor) by the "during" line
 //
 // Options, each given as --name=value or --name:
 //   --code-pages=N        both code pages set to N before the run
@@ -13,14 +15,23 @@
 //   --clear-output-mode=HEX  these output mode bits cleared before the run
 //   --input=PATH, --output=PATH, --error=PATH  the stream from or into a file
 //   --output-pipe         standard output into a pipe that this process drains
+//   --output-pipe-nowait  standard output the client end of a named byte pipe
+//                         in PIPE_NOWAIT, which this process drains slowly
+//   --output-pipe-full    standard output into a pipe that nobody reads, whose
+//                         read end is closed just after the event is sent
+//   --output-write-only   standard output the console opened for writing alone
 //   --then=PROGRAM2       PROGRAM's output piped into PROGRAM2, whose output is
 //                         the console; PROGRAM2 starts once PROGRAM has set
-//                         the input code page to 1251, as when a shell starts
-//                         both and the first is quicker. PROGRAM's --input
-//                         then comes through a pipe, written once PROGRAM2
-//                         has written to the console (its prompt), so that
-//                         both have started before either ends
+//                         the output code page to 1251, as when a shell
+//                         starts both and the first is quicker. PROGRAM's
+//                         --input then comes through a pipe, written once
+//                         PROGRAM2 has written to the console (its prompt),
+//                         so that both have started before either ends
+//   --then-argument=ARG   an argument of PROGRAM2 (given again for more)
+//   --then-start=after|together|first  PROGRAM2 started as above, at once
+//                         after PROGRAM, or before it
 //   --sample=MS           the "during" line, MS milliseconds after the start
+//                         (with --then, before PROGRAM's input is written)
 //   --keys=TEXT           typed at the console once sampled (\r for Enter)
 //   --ctrl-c=MS, --ctrl-break=MS  the event sent to the console MS after
 //                         PROGRAM first writes to it (moves its cursor)
@@ -130,8 +141,9 @@ std::string Unescape(const std::string& text) {
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   std::string reportPath = argv[1];
-  std::string inputPath, outputPath, errorPath, then, keys;
-  bool outputPipe = false, ignoreCtrlC = false;
+  std::string inputPath, outputPath, errorPath, then, thenArguments, thenStart = "after", keys;
+  bool outputPipe = false, outputPipeNowait = false, outputPipeFull = false, outputWriteOnly = false,
+       ignoreCtrlC = false;
   UINT codePages = 0;
   DWORD addInputMode = 0, clearOutputMode = 0, event = 0;
   int sampleAfter = -1, eventAfter = -1, timeout = 30000;
@@ -155,8 +167,18 @@ int main(int argc, char** argv) {
       errorPath = value;
     else if (name == "output-pipe")
       outputPipe = true;
+    else if (name == "output-pipe-nowait")
+      outputPipeNowait = true;
+    else if (name == "output-pipe-full")
+      outputPipeFull = true;
+    else if (name == "output-write-only")
+      outputWriteOnly = true;
     else if (name == "then")
       then = value;
+    else if (name == "then-argument")
+      thenArguments += " " + value;
+    else if (name == "then-start")
+      thenStart = value;
     else if (name == "sample")
       sampleAfter = std::stoi(value);
     else if (name == "keys")
@@ -200,14 +222,38 @@ int main(int argc, char** argv) {
     SetHandleInformation(feed, HANDLE_FLAG_INHERIT, 0);
   }
   HANDLE output = outputPath.empty() ? ConsoleOutput : OpenFile(outputPath, true);
+  if (outputWriteOnly) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    output =
+        CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  }
   HANDLE error = errorPath.empty() ? ConsoleOutput : OpenFile(errorPath, true);
   if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE || error == INVALID_HANDLE_VALUE) return 4;
   HANDLE pipeRead = nullptr, pipeWrite = nullptr;
   std::thread drain;
-  if (outputPipe || !then.empty()) {
+  if (outputPipeNowait) {
+    char name[64];
+    std::snprintf(name, sizeof name, "\\\\.\\pipe\\console_watch_%lu", GetCurrentProcessId());
+    pipeRead = CreateNamedPipeA(name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 4096,
+                                4096, 0, nullptr);
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    if (!CreatePipe(&pipeRead, &pipeWrite, &inherit, 1 << 16)) return 4;
+    pipeWrite = CreateFileA(name, GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+    DWORD noWait = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    if (pipeRead == INVALID_HANDLE_VALUE || pipeWrite == INVALID_HANDLE_VALUE ||
+        !SetNamedPipeHandleState(pipeWrite, &noWait, nullptr, nullptr))
+      return 4;
     output = pipeWrite;
+    drain = std::thread([pipeRead] {
+      char buffer[16];
+      DWORD count = 0;
+      while (ReadFile(pipeRead, buffer, sizeof buffer, &count, nullptr) && count > 0) Sleep(2);
+    });
+  }
+  if (outputPipe || outputPipeFull || !then.empty()) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&pipeRead, &pipeWrite, &inherit, outputPipeFull ? 4096 : 1 << 16)) return 4;
+    output = pipeWrite;
+    if (outputPipeFull) SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
     if (outputPipe) {
       SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
       drain = std::thread([pipeRead] {
@@ -223,20 +269,37 @@ int main(int argc, char** argv) {
   if (ignoreCtrlC) SetConsoleCtrlHandler(nullptr, TRUE);
   if (!then.empty()) SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
   ULONGLONG started = GetTickCount64();
+  auto elapsed = [&] { return static_cast<int>(GetTickCount64() - started); };
   COORD cursorAtStart = Cursor();
+  auto cursorMoved = [cursorAtStart] { return Cursor().X != cursorAtStart.X || Cursor().Y != cursorAtStart.Y; };
+  HANDLE second = nullptr;
+  // PROGRAM2 inherits only its own end of the pipe: a write end of it held
+  // by PROGRAM2 itself would never let its input end.
+  auto startSecond = [&] {
+    SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    if (thenStart == "first") SetHandleInformation(pipeWrite, HANDLE_FLAG_INHERIT, 0);
+    second = Start(then, thenArguments, pipeRead, ConsoleOutput, ConsoleOutput);
+    if (thenStart == "first") SetHandleInformation(pipeWrite, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
+  };
+  if (!then.empty() && thenStart == "first") startSecond();
   HANDLE first = Start(program, arguments, input, output, error);
   if (ignoreCtrlC) SetConsoleCtrlHandler(nullptr, FALSE);
   if (!first) return 5;
-  HANDLE second = nullptr;
+  bool sampled = false;
   if (!then.empty()) {
     CloseHandle(pipeWrite);
-    for (int waited = 0; GetConsoleCP() != 1251 && waited < 5000; waited += 5) Sleep(5);
-    SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-    COORD cursor = Cursor();
-    second = Start(then, "", pipeRead, ConsoleOutput, ConsoleOutput);
+    if (thenStart == "after")
+      for (int waited = 0; GetConsoleOutputCP() != 1251 && waited < 5000; waited += 5) Sleep(5);
+    if (thenStart != "first") startSecond();
     CloseHandle(pipeRead);
     if (!second) return 5;
-    for (int waited = 0; Cursor().X == cursor.X && Cursor().Y == cursor.Y && waited < 5000; waited += 5) Sleep(5);
+    for (int waited = 0; !cursorMoved() && waited < 5000; waited += 5) Sleep(5);
+    if (sampleAfter >= 0) {
+      if (elapsed() < sampleAfter) Sleep(static_cast<DWORD>(sampleAfter - elapsed()));
+      report += State("during");
+      sampled = true;
+    }
     if (feed) {
       CloseHandle(input);
       char buffer[1 << 16];
@@ -249,17 +312,21 @@ int main(int argc, char** argv) {
     CloseHandle(pipeWrite);
   }
 
-  auto elapsed = [&] { return static_cast<int>(GetTickCount64() - started); };
-  if (sampleAfter >= 0) {
+  std::string shownAtSample;
+  if (sampleAfter >= 0 && !sampled) {
     if (elapsed() < sampleAfter) Sleep(static_cast<DWORD>(sampleAfter - elapsed()));
     report += State("during");
+    shownAtSample = cursorMoved() ? "yes" : "no";
     if (!keys.empty()) TypeKeys(keys);
   }
   if (eventAfter >= 0) {
-    for (int waited = 0; Cursor().X == cursorAtStart.X && Cursor().Y == cursorAtStart.Y && waited < 10000; waited += 5)
-      Sleep(5);
+    // Where PROGRAM writes to the console, the event comes once it has.
+    bool writesToConsole = output == ConsoleOutput || outputWriteOnly;
+    for (int waited = 0; writesToConsole && !cursorMoved() && waited < 10000; waited += 5) Sleep(5);
     Sleep(static_cast<DWORD>(eventAfter));
     GenerateConsoleCtrlEvent(event, 0);
+    // The reader of a full pipe goes too, as "more" does on Ctrl+C.
+    if (outputPipeFull) CloseHandle(pipeRead);
   }
   if (WaitForSingleObject(first, static_cast<DWORD>(timeout)) != WAIT_OBJECT_0) TerminateProcess(first, 0xDEAD);
   WaitForSingleObject(first, INFINITE);
@@ -278,6 +345,7 @@ int main(int argc, char** argv) {
     report += std::string("event ") + (event == CTRL_C_EVENT ? "c " : "break ") +
               (EventSeen == event ? "seen\n" : "unseen\n");
   }
+  if (!shownAtSample.empty()) report += "shown-at-sample " + shownAtSample + "\n";
   FILE* file = std::fopen(reportPath.c_str(), "wb");
   if (!file) return 6;
   std::fputs(report.c_str(), file);
