@@ -101,7 +101,6 @@ TEST_P(FailingRun, ReportsTheErrorAndExitsWithOne) {
 
 const std::string Sentences = Cp1251("Мама мыла раму.\r\nПапа ел кашу.\r\n\r\n");
 
-
 // clang-format off
 const FailureCase FailureCases[] = {
     {"OutputFileSizeLimitReached",

@@ -157,7 +157,7 @@ TEST_P(TerminalCharset, HelpIsTheTerminalsTextWhereverItGoes) {
   for (const char* program : {LETTERSETS_PATH, FIRSTLAST_PATH}) {
     Terminal terminal(ProgramCommand(program, {"--help"}), locale);
     EXPECT_EQ(terminal.ExitStatus(), 0);
-    terminal.ReadUntil([] { return false; }, 0.2);
+    terminal.ReadToEnd();
     std::string shown = terminal.output;
     for (std::size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.erase(at, 1);
     Outcome piped = RunProgram({.program = program, .arguments = {"--help"}, .environment = locale});

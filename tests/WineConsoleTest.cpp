@@ -165,7 +165,7 @@ TEST_P(WineConsole, ShowsWhatAPersonWouldSee) {
     }
   }
   EXPECT_EQ(terminal.ExitStatus(30), run.exitStatus);
-  terminal.ReadUntil([] { return false; }, 0.2);
+  terminal.ReadToEnd();
   EXPECT_NE(text().find(run.shown), std::string::npos) << text();
   if (!run.notShown.empty()) {
     EXPECT_EQ(text().find(run.notShown), std::string::npos) << text();
@@ -224,7 +224,7 @@ TEST_P(WineCmd, LeavesTheConsoleAsItWasFound) {
   ::usleep(500000);
   terminal.Type("exit\r");
   EXPECT_EQ(terminal.ExitStatus(30), 0) << text();
-  terminal.ReadUntil([] { return false; }, 0.2);
+  terminal.ReadToEnd();
   std::string shown = text();
   EXPECT_NE(shown.find(run.shown), std::string::npos) << shown;
   // chcp's answer is the same after the run as before it, and never 1251.
@@ -301,7 +301,8 @@ const WatchCase WatchCases[] = {
     {"ThePipelineReaderStartedFirst", {"--input=INPUT", "--then=FIRSTLAST", "--then-start=first", "--sample=0"},
      "LETTERSETS_EXE", "0x0", 0, "", "", nullptr, {}, Found},
     {"APipeReadOnTheConsole", {"--input=INPUT", "--output-pipe"}, "LETTERSETS_EXE", "0x0", 1251},
-    {"AllStreamsRedirected", {"--input=INPUT", "--output-pipe", "--error=OUTPUT"}, "FIRSTLAST_EXE", "0x0", 1251},
+    {"AllStreamsRedirected", {"--input=INPUT", "--output-pipe", "--error=OUTPUT"}, "FIRSTLAST_EXE", "0x0", 1251, "", "",
+     nullptr, {}, 1251, 1251, false, true},
     {"APipeWithErrorToNul", {"--input=INPUT", "--output-pipe", "--error=NUL"}, "FIRSTLAST_EXE", "0x0", 1251},
     {"OutputToAFile", {"--input=INPUT", "--output=OUTPUT"}, "LETTERSETS_EXE"},
     // Output that waits while a pipe is full, or that the console takes
@@ -414,7 +415,7 @@ TEST_P(WatchedConsole, SeesTheConsoleChangedOnlyWhileTheProgramRuns) {
     std::string error((std::istreambuf_iterator<char>(errorFile)), std::istreambuf_iterator<char>());
     EXPECT_EQ(error, "");
   }
-  terminal.ReadUntil([] { return false; }, 0.2);
+  terminal.ReadToEnd();
   EXPECT_NE(terminal.output.find(run.shown), std::string::npos) << "not shown: " << run.shown << "\n"
                                                                 << terminal.output;
   if (!run.notShown.empty()) {
@@ -432,7 +433,7 @@ TEST(WineHostPipe, EndsTheInputWhereItEnds) {
                       {{"LC_ALL", "C.UTF-8"}}, Columns, Rows);
     auto text = ScreenOf(terminal);
     EXPECT_EQ(terminal.ExitStatus(30), 0) << encoding << ": still running\n" << text();
-    terminal.ReadUntil([] { return false; }, 0.2);
+    terminal.ReadToEnd();
     EXPECT_NE(text().find("a_b_c_d_"), std::string::npos) << encoding << "\n" << text();
   }
 }

@@ -43,7 +43,10 @@ bool Terminal::ReadUntil(const std::function<bool()>& done, double seconds) {
     if (::poll(&request, 1, 20) <= 0) continue;
     char buffer[1 << 16];
     ssize_t count = ::read(master_, buffer, sizeof buffer);
-    if (count <= 0) return done();
+    if (count <= 0) {
+      ended_ = true;
+      return done();
+    }
     output.append(buffer, static_cast<std::size_t>(count));
   }
   return true;
