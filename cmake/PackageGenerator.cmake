@@ -5,6 +5,8 @@
 if(CPACK_SOURCE_DATE_EPOCH)
   set(ENV{SOURCE_DATE_EPOCH} "${CPACK_SOURCE_DATE_EPOCH}")
 endif()
+# A .zip holds its files' local times: in UTC, whatever the builder's zone.
+set(ENV{TZ} "UTC")
 if(CPACK_GENERATOR STREQUAL "DEB")
   if(NOT CPACK_PACKAGE_CONTACT)
     message(FATAL_ERROR "${CPACK_NO_MAINTAINER}")

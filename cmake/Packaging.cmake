@@ -4,11 +4,16 @@
 
 set(package lettersets-firstlast)
 
-# The packager named in the .deb and its changelog. The default comes from
-# the environment Debian's own tools read, then from git; set it with
-# -DPACKAGE_MAINTAINER="Full Name <address>".
-if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
-  set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+# The packager named in the .deb and its changelog: PACKAGE_MAINTAINER where
+# it is given, or else, read again at every configure, the environment
+# Debian's own tools read, then git's identity.
+set(PACKAGE_MAINTAINER "" CACHE STRING
+    "The packager, as \"Full Name <address>\"; empty for DEBFULLNAME and DEBEMAIL, or git's user.name and user.email")
+set(packager "")
+if(PACKAGE_MAINTAINER)
+  set(packager "${PACKAGE_MAINTAINER}")
+elseif(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+  set(packager "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
 else()
   find_package(Git QUIET)
   if(GIT_FOUND)
@@ -17,17 +22,51 @@ else()
     execute_process(COMMAND ${GIT_EXECUTABLE} config user.email
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE git_email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     if(git_name AND git_email)
-      set(maintainer "${git_name} <${git_email}>")
+      set(packager "${git_name} <${git_email}>")
     endif()
   endif()
 endif()
-set(PACKAGE_MAINTAINER "${maintainer}" CACHE STRING "The packager, as \"Full Name <address>\"")
 # Only the .deb needs a packager: without one the build goes on, and only
 # making the .deb fails, with this message.
 set(no_maintainer "No packager is named for the .deb: configure with -DPACKAGE_MAINTAINER='Full Name <address>', or set DEBFULLNAME and DEBEMAIL")
-if(NOT WIN32 AND NOT PACKAGE_MAINTAINER)
+if(NOT WIN32 AND NOT packager)
   message(WARNING "${no_maintainer}.")
 endif()
+
+# Packages built twice from one source are the same bytes: their files, the
+# manual pages and the changelog are dated by SOURCE_DATE_EPOCH where the
+# environment sets it, as Debian's builders do; else by the last commit of
+# this tree's own git; else, in a tree without git (an export, a release
+# tarball), by the changelog's entry, as Debian's tools date a package.
+set(source_date_epoch "")
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE git_top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(git_top)
+      file(REAL_PATH "${git_top}" git_top)
+      file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_top)
+    endif()
+    # Only where the tree is a git work tree's top: an export unpacked
+    # inside another's would take that one's commit.
+    if(git_top AND git_top STREQUAL source_top)
+      execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+        ERROR_QUIET)
+    endif()
+  endif()
+  if(NOT source_date_epoch)
+    include(${PROJECT_SOURCE_DIR}/cmake/ChangelogDate.cmake)
+    changelog_epoch(${PROJECT_SOURCE_DIR}/doc/changelog.in source_date_epoch)
+  endif()
+endif()
+set(CPACK_SOURCE_DATE_EPOCH "${source_date_epoch}")
+# string(TIMESTAMP) reads it from the environment.
+set(ENV{SOURCE_DATE_EPOCH} "${source_date_epoch}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS doc/changelog.in)
 
 if(WIN32)
   # Windows users' editors expect CR LF and a file name with its kind; the
@@ -51,8 +90,16 @@ else()
 
   # Manual pages and the changelog are installed compressed, as Debian wants
   # them; -n leaves the time out, so that a rebuild gives the same bytes.
+  # Both are dated by the source (below).
   find_program(GZIP gzip REQUIRED)
-  configure_file(doc/changelog.in changelog.Debian @ONLY)
+  string(TIMESTAMP PAGE_DATE "%Y-%m-%d" UTC)
+  string(TIMESTAMP CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  # The changelog's entry is dated by hand in the tree, and dated here by
+  # the source like everything else.
+  file(READ doc/changelog.in changelog)
+  string(CONFIGURE "${changelog}" changelog @ONLY)
+  string(REGEX REPLACE "(\n -- [^\n]*  )[^\n]+" "\\1${CHANGELOG_DATE}" changelog "${changelog}")
+  file(CONFIGURE OUTPUT changelog.Debian CONTENT "${changelog}")
   set(compressed)
   macro(compress source target)
     add_custom_command(OUTPUT ${target}
@@ -80,20 +127,6 @@ else()
   add_custom_target(documentation ALL DEPENDS ${compressed})
 endif()
 
-# Packages built twice from one commit are the same bytes: their files are
-# dated by the last commit (or by SOURCE_DATE_EPOCH, where the environment
-# sets it, as Debian's builders do), not by the build.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
-else()
-  find_package(Git QUIET)
-  if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-      ERROR_QUIET)
-  endif()
-endif()
-set(CPACK_SOURCE_DATE_EPOCH "${source_date_epoch}")
 
 set(CPACK_PACKAGE_NAME ${package})
 set(CPACK_PACKAGE_VENDOR "The lettersets and firstlast authors")
@@ -106,13 +139,20 @@ words of both sentences and those that occur in the last word of exactly
 one of them; firstlast writes the four words themselves. At a terminal the
 text is converted to and from the terminal's character set; pipes and files
 carry raw Windows-1251.")
-set(CPACK_PACKAGE_CONTACT "${PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${packager}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# The folders in every package have the modes Debian asks for, whatever the
+# builder's umask (002 on Ubuntu, 077 for the careful).
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${directory_permissions})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageModes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageMemberModes.cmake)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
 else()
   set(CPACK_GENERATOR TGZ DEB)
+  # The .tar.gz says what it runs on: lettersets-firstlast-1.0.0-Linux-x86_64.
+  set(CPACK_PACKAGE_FILE_NAME ${package}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_RELEASE 1)

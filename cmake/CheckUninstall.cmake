@@ -1,0 +1,35 @@
+# cmake -DBUILD=dir -P CheckUninstall.cmake
+# Installs the build into a new prefix with a space in its name, outside the
+# build folder; installs it again as CPack does, into a staging folder of
+# the build's; then uninstalls the first, and fails unless nothing of it is
+# left, the folders it made included, and the staging install is untouched.
+string(RANDOM LENGTH 12 tag)
+set(base "$ENV{TMPDIR}")
+if(NOT base)
+  set(base /tmp)
+endif()
+set(top "${base}/uninstall check ${tag}")
+set(prefix "${top}/a prefix")
+set(staging "${BUILD}/_CPack_Packages/uninstall-check-${tag}")
+foreach(place "${prefix}" "${staging}")
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix "${place}" OUTPUT_QUIET RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cmake --install ${BUILD} --prefix ${place} failed")
+  endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -DRECORDS=${BUILD}/installed "-DROOT=${prefix}"
+                        -P ${CMAKE_CURRENT_LIST_DIR}/Uninstall.cmake OUTPUT_QUIET RESULT_VARIABLE failed)
+set(left "")
+if(EXISTS "${top}")
+  file(GLOB_RECURSE left LIST_DIRECTORIES true "${top}/*")
+  list(APPEND left "${top}")
+endif()
+file(GLOB_RECURSE staged "${staging}/*")
+file(REMOVE_RECURSE "${top}" "${staging}")
+if(failed OR left)
+  string(REPLACE ";" "\n  " left "${left}")
+  message(FATAL_ERROR "left after the uninstall:\n  ${left}")
+endif()
+if(NOT staged)
+  message(FATAL_ERROR "the uninstall took the staging install too")
+endif()
