@@ -18,7 +18,7 @@ using text::LineFeed;
 
 namespace detail {
 const unsigned char* Next = nullptr;
-const unsigned char* CheckedEnd = nullptr;
+const unsigned char* End = nullptr;
 }  // namespace detail
 
 namespace {
@@ -26,9 +26,6 @@ namespace {
 constexpr std::size_t OutputCapacity = 1 << 16;
 
 unsigned char InputBuffer[InputBlockSize];
-// The end of the bytes read: CheckedEnd is at most this, and a byte 26 found
-// between the two moves it back to that byte.
-const unsigned char* ReadBytesEnd = nullptr;
 unsigned char OutputBuffer[OutputCapacity];
 std::size_t OutputCount = 0;
 bool InputEnded = false;
@@ -126,28 +123,28 @@ std::size_t ReadOrFail(unsigned char* buffer, std::size_t capacity) {
   return count;
 }
 
-// Reads the next bytes when all read so far are consumed; false at end of
+// The count bytes just read at bytes, as far as they go before a byte 26,
+// which ends the input there: what follows it is never read. Every byte
+// read passes here once, so that nothing after it needs to look for 26.
+std::size_t UpToEndOfInput(const unsigned char* bytes, std::size_t count) {
+  const unsigned char* end = FindByte(bytes, bytes + count, EndOfInput);
+  if (end != bytes + count) InputEnded = true;
+  return static_cast<std::size_t>(end - bytes);
+}
+
+// Reads the next block when all read so far is taken; false at end of
 // input, which lasts.
 bool Refill() {
-  if (InputEnded) return false;
-  std::size_t count = ReadOrFail(InputBuffer, InputBlockSize);
-  if (count == 0) {
-    InputEnded = true;
-    return false;
+  while (!InputEnded) {
+    std::size_t count = ReadOrFail(InputBuffer, InputBlockSize);
+    if (count == 0) InputEnded = true;
+    count = UpToEndOfInput(InputBuffer, count);
+    detail::Next = InputBuffer;
+    detail::End = InputBuffer + count;
+    if (count > 0) return true;
   }
-  detail::Next = detail::CheckedEnd = InputBuffer;
-  ReadBytesEnd = InputBuffer + count;
-  return true;
+  return false;
 }
-
-// A byte 26 at stop ends the input there; what follows it is never read.
-void EndInputAt(const unsigned char* stop) {
-  ReadBytesEnd = detail::CheckedEnd = stop;
-  InputEnded = true;
-}
-
-// Whether unread bytes are available, refilling when none are left; false at end of input.
-bool UnreadOrRefilled() { return detail::Next != ReadBytesEnd || Refill(); }
 
 }  // namespace
 
@@ -155,7 +152,7 @@ void Start(const char* programName) {
   ProgramName = programName;
   // Nothing is read or written yet in a program, which starts once; the
   // in-memory console starts again for each run of a test.
-  detail::Next = detail::CheckedEnd = ReadBytesEnd = nullptr;
+  detail::Next = detail::End = nullptr;
   OutputCount = 0;
   InputEnded = false;
   conversion::DecodesInput = conversion::EncodesOutput = false;
@@ -187,85 +184,54 @@ Encoding UseEncoding(const char* name) {
   return Encoding::Used;
 }
 
-// The rest of the block is checked for byte 26 in one scan, so that the
-// reads after this one take the inline path.
-unsigned char detail::ReadCharSlow() {
-  if (Buffered().empty()) return EndOfInput;
-  return *Next++;
-}
+unsigned char detail::ReadCharSlow() { return Refill() ? *Next++ : EndOfInput; }
 
-std::span<const unsigned char> Buffered() {
-  using detail::CheckedEnd;
-  using detail::Next;
-  if (Next == CheckedEnd) {
-    if (!UnreadOrRefilled()) return {};
-    if (const unsigned char* stop = FindByte(CheckedEnd, ReadBytesEnd, EndOfInput); stop != ReadBytesEnd)
-      EndInputAt(stop);
-    else
-      CheckedEnd = ReadBytesEnd;
-  }
-  return {Next, CheckedEnd};
-}
-
-std::span<const unsigned char> BufferedThrough(unsigned char c) {
-  using detail::CheckedEnd;
-  using detail::Next;
-  if (!UnreadOrRefilled()) return {};
-  if (const unsigned char* found = FindByte(Next, CheckedEnd, c); found != CheckedEnd) return {Next, found + 1};
-  const unsigned char* found = FindEitherByte(CheckedEnd, ReadBytesEnd, c, EndOfInput);
-  if (found == ReadBytesEnd)
-    CheckedEnd = ReadBytesEnd;
-  else if (*found == c)
-    CheckedEnd = found + 1;
-  else
-    EndInputAt(found);
-  return {Next, CheckedEnd};
-}
-
-std::span<const unsigned char> Unscanned() {
-  if (!UnreadOrRefilled()) return {};
-  return {detail::Next, ReadBytesEnd};
+std::span<const unsigned char> Unread() {
+  if (detail::Next == detail::End && !Refill()) return {};
+  return {detail::Next, detail::End};
 }
 
 std::size_t ReadInto(unsigned char* into, std::size_t count) {
   count = count < InputBlockSize ? count : InputBlockSize;
   if (count == 0) return 0;
   // Decoded input needs the console's block, however little is asked for.
-  if (detail::Next == ReadBytesEnd && platform::ReadsStraightIntoCallers() && !conversion::DecodesInput) {
+  if (detail::Next == detail::End && platform::ReadsStraightIntoCallers() && !conversion::DecodesInput) {
     if (InputEnded) return 0;
     std::size_t read = ReadOrFail(into, count);
     if (read == 0) InputEnded = true;
-    // Nothing is buffered, and the buffer is left empty at its start.
-    detail::Next = detail::CheckedEnd = ReadBytesEnd = InputBuffer;
-    return read;
+    // Nothing is left in the buffer, which starts again at its start.
+    detail::Next = detail::End = InputBuffer;
+    return UpToEndOfInput(into, read);
   }
-  if (!UnreadOrRefilled()) return 0;
-  std::size_t buffered = static_cast<std::size_t>(ReadBytesEnd - detail::Next);
-  if (count > buffered) count = buffered;
-  std::memcpy(into, detail::Next, count);
-  ConsumeScanned(count);
+  auto unread = Unread();
+  if (count > unread.size()) count = unread.size();
+  if (count > 0) std::memcpy(into, unread.data(), count);
+  Take(count);
   return count;
 }
 
-void HandBack(const unsigned char* bytes, std::size_t count) {
+void PutBack(const unsigned char* bytes, std::size_t count) {
   if (count == 0) return;
-  // Bytes copied from the buffer are still there, just before Next; they are
-  // unchecked again. A read straight into the caller's memory left the
-  // buffer empty at its start.
-  if (ReadBytesEnd != InputBuffer) {
+  // Bytes copied from the buffer are still there, just before Next. A read
+  // straight into the caller's memory left the buffer empty at its start.
+  if (detail::End != InputBuffer) {
     detail::Next -= count;
-    detail::CheckedEnd = detail::Next;
     return;
   }
   std::memcpy(InputBuffer, bytes, count);
-  detail::Next = detail::CheckedEnd = InputBuffer;
-  ReadBytesEnd = InputBuffer + count;
+  detail::Next = InputBuffer;
+  detail::End = InputBuffer + count;
 }
 
 void SkipLine() {
-  for (auto run = BufferedThrough(LineFeed); !run.empty(); run = BufferedThrough(LineFeed)) {
-    Consume(run.size());
-    if (run.back() == LineFeed) return;
+  for (auto unread = Unread(); !unread.empty(); unread = Unread()) {
+    const unsigned char* end = unread.data() + unread.size();
+    const unsigned char* lineFeed = FindByte(unread.data(), end, LineFeed);
+    if (lineFeed != end) {
+      Take(static_cast<std::size_t>(lineFeed + 1 - unread.data()));
+      return;
+    }
+    Take(unread.size());
   }
 }
 

@@ -30,9 +30,7 @@ std::size_t Length(const unsigned char* begin, const unsigned char* end) {
 }  // namespace
 
 void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, Text& lastWord) {
-  console::WriteText(View(PromptStart));
-  console::WriteText(label);
-  console::WriteText(View(PromptEnd));
+  console::WriteText(View(Prompt(label)));
   console::EndLine();
   // The segment loop, "read up to the next space or the full stop; a space
   // ends the first word while it is pending; the full stop ends the last
@@ -52,18 +50,17 @@ void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, T
       unsigned char* room = MakeRoom(Segment, console::InputBlockSize);
       std::size_t count = console::ReadInto(room, console::InputBlockSize);
       if (count == 0) break;  // the end of input ends the sentence
-      const unsigned char* wordEnd = FindAnyByte(room, room + count, Space, FullStop, EndOfInput);
+      const unsigned char* wordEnd = FindEitherByte(room, room + count, Space, FullStop);
       Extend(Segment, Length(room, wordEnd));
       if (wordEnd == room + count) continue;
       // The byte that ends the word, and what follows it, are read below.
-      console::HandBack(wordEnd, Length(wordEnd, room + count));
+      console::PutBack(wordEnd, Length(wordEnd, room + count));
     }
-    auto run = console::BufferedThrough(FullStop);
-    if (run.empty()) break;  // the end of input ends the sentence
-    const unsigned char* next = run.data();
-    const unsigned char* end = next + run.size();
-    sentenceEnded = end[-1] == FullStop;
-    const unsigned char* stop = sentenceEnded ? end - 1 : end;
+    auto unread = console::Unread();
+    if (unread.empty()) break;  // the end of input ends the sentence
+    const unsigned char* next = unread.data();
+    const unsigned char* stop = FindByte(next, next + unread.size(), FullStop);
+    sentenceEnded = stop != next + unread.size();
     if (firstPending) {
       const unsigned char* space = FindByte(next, stop, Space);
       Append(Segment, next, Length(next, space));
@@ -78,7 +75,7 @@ void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, T
     const unsigned char* segmentBegin = AfterLastByte(next, stop, Space);
     if (segmentBegin != next) Clear(Segment);
     Append(Segment, segmentBegin, Length(segmentBegin, stop));
-    console::Consume(run.size());
+    console::Take(Length(unread.data(), stop) + (sentenceEnded ? 1 : 0));
   }
   // What is left open at the full stop, or where the end of input cut the
   // sentence short, is the last word.

@@ -21,14 +21,6 @@ const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned c
   return plain::FindEitherByte(begin, end, a, b);
 }
 
-const unsigned char* FindAnyByte(const unsigned char* begin, const unsigned char* end, unsigned char a, unsigned char b,
-                                 unsigned char c) {
-#ifdef TEXT_AVX2_FORMS
-  if (forms::Avx2) return avx2::FindAnyByte(begin, end, a, b, c);
-#endif
-  return plain::FindAnyByte(begin, end, a, b, c);
-}
-
 const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
 #ifdef TEXT_AVX2_FORMS
   if (forms::Avx2) return avx2::SkipByte(begin, end, c);
@@ -50,15 +42,15 @@ const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* e
   return plain::TrimByte(begin, end, c);
 }
 
-const unsigned char* MarkBytesUntil(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
-                                    const LetterSet& stops) {
+const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                    const ByteSet& stops) {
 #ifdef TEXT_AVX2_FORMS
   if (forms::Avx2) return avx2::MarkBytesUntil(seen, begin, end, stops);
 #endif
   return plain::MarkBytesUntil(seen, begin, end, stops);
 }
 
-const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
+const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
                                         unsigned char stop) {
 #ifdef TEXT_AVX2_FORMS
   if (forms::Avx2) return avx2::MarkBytesAfterLast(seen, begin, end, stop);

@@ -46,7 +46,7 @@ void AddToBitmap(Bitmap& bitmap, unsigned char b) {
 
 // The bitmap of the bytes in seen but the stop bytes, which are kept out of
 // it, so that a block that holds a stop byte is never passed over.
-Bitmap BitmapOf(const LetterSet& seen, const LetterSet& stops) {
+Bitmap BitmapOf(const ByteSet& seen, const ByteSet& stops) {
   Bitmap bitmap{};
   for (int b = 0; b < 256; ++b)
     if (seen[b] && !stops[b]) AddToBitmap(bitmap, static_cast<unsigned char>(b));
@@ -107,7 +107,7 @@ AVX2 const unsigned char* SkipBlocksInBitmapBack(const Bitmap& bitmap, const uns
 
 // Marks a byte in seen and in the bitmap, if new; false for a stop byte,
 // which never goes into the bitmap.
-inline bool MarkInSetAndBitmap(LetterSet& seen, Bitmap& bitmap, unsigned char b, const LetterSet& stops) {
+inline bool MarkInSetAndBitmap(ByteSet& seen, Bitmap& bitmap, unsigned char b, const ByteSet& stops) {
   if (stops[b]) return false;
   if (!seen[b]) {
     seen[b] = true;
@@ -155,20 +155,6 @@ AVX2 const unsigned char* avx2::FindEitherByte(const unsigned char* begin, const
                    [=](const unsigned char* rest) { return plain::FindEitherByte(rest, end, a, b); });
 }
 
-AVX2 const unsigned char* avx2::FindAnyByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
-                                            unsigned char b, unsigned char c) {
-  const __m256i allA = _mm256_set1_epi8(static_cast<char>(a));
-  const __m256i allB = _mm256_set1_epi8(static_cast<char>(b));
-  const __m256i allC = _mm256_set1_epi8(static_cast<char>(c));
-  auto any = [allA, allB, allC](const unsigned char* from) AVX2 {
-    const __m256i bytes = Load(from);
-    return static_cast<unsigned>(_mm256_movemask_epi8(
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, allA), _mm256_cmpeq_epi8(bytes, allB)),
-                        _mm256_cmpeq_epi8(bytes, allC))));
-  };
-  return FindFirst(begin, end, any, [=](const unsigned char* rest) { return plain::FindAnyByte(rest, end, a, b, c); });
-}
-
 AVX2 const unsigned char* avx2::SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
   while (end - begin >= 128 && (Matches(begin, all) & Matches(begin + 32, all) & Matches(begin + 64, all) &
@@ -204,8 +190,8 @@ AVX2 const unsigned char* avx2::TrimByte(const unsigned char* begin, const unsig
 // marked, with the bitmap held in registers, and mark a block byte by byte
 // otherwise.
 
-AVX2 const unsigned char* avx2::MarkBytesUntil(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
-                                               const LetterSet& stops) {
+AVX2 const unsigned char* avx2::MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                               const ByteSet& stops) {
   Bitmap bitmap = BitmapOf(seen, stops);
   for (begin = SkipBlocksInBitmap(bitmap, begin, end); end - begin >= 64;
        begin = SkipBlocksInBitmap(bitmap, begin + 64, end)) {
@@ -215,8 +201,8 @@ AVX2 const unsigned char* avx2::MarkBytesUntil(LetterSet& seen, const unsigned c
   return plain::MarkBytesUntil(seen, begin, end, stops);
 }
 
-AVX2 const unsigned char* avx2::MarkBytesAfterLast(LetterSet& seen, const unsigned char* begin,
-                                                   const unsigned char* end, unsigned char stop) {
+AVX2 const unsigned char* avx2::MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                                   unsigned char stop) {
   const LetterSet stops = Only(stop);
   Bitmap bitmap = BitmapOf(seen, stops);
   for (end = SkipBlocksInBitmapBack(bitmap, begin, end); end - begin >= 64;

@@ -31,12 +31,6 @@ inline const unsigned char* FindEitherByte(const unsigned char* begin, const uns
   return begin;
 }
 
-inline const unsigned char* FindAnyByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
-                                        unsigned char b, unsigned char c) {
-  while (begin != end && *begin != a && *begin != b && *begin != c) ++begin;
-  return begin;
-}
-
 inline const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   while (begin != end && *begin == c) ++begin;
   return begin;
@@ -52,13 +46,13 @@ inline const unsigned char* TrimByte(const unsigned char* begin, const unsigned 
   return end;
 }
 
-inline const unsigned char* MarkBytesUntil(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
-                                           const LetterSet& stops) {
+inline const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                           const ByteSet& stops) {
   for (; begin != end && !stops[*begin]; ++begin) seen[*begin] = true;
   return begin;
 }
 
-inline const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
+inline const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
                                                unsigned char stop) {
   for (; end != begin && end[-1] != stop; --end) seen[end[-1]] = true;
   return end;
@@ -164,17 +158,15 @@ inline void EncodeUtf8(const unsigned char*& inPlace, const unsigned char* end, 
 namespace avx2 {
 const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
                                     unsigned char b);
-const unsigned char* FindAnyByte(const unsigned char* begin, const unsigned char* end, unsigned char a, unsigned char b,
-                                 unsigned char c);
 const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
 const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
 const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
 // Both pass over 64 bytes at a time while those are all already in seen (as
 // most bytes of a long word are); a block holding a new byte, which happens
 // at most 256 times a call, or the stop byte, is taken byte by byte.
-const unsigned char* MarkBytesUntil(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
-                                    const LetterSet& stops);
-const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
+const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                    const ByteSet& stops);
+const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
                                         unsigned char stop);
 // Takes 32 bytes at a step where they hold only such characters and the
 // Cyrillic ones among them are letters (А to я, Ё, ё); any other block is

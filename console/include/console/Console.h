@@ -48,16 +48,14 @@ void Finish();
 // --- The console operations -------------------------------------------------
 
 namespace detail {
-// The unread input that is known to hold no byte 26 runs from Next to CheckedEnd.
+// The input read and not yet taken runs from Next to End.
 extern const unsigned char* Next;
-extern const unsigned char* CheckedEnd;
+extern const unsigned char* End;
 unsigned char ReadCharSlow();
 }  // namespace detail
 
 // The next byte of input, or text::EndOfInput at end of input.
-inline unsigned char ReadChar() {
-  return detail::Next != detail::CheckedEnd ? *detail::Next++ : detail::ReadCharSlow();
-}
+inline unsigned char ReadChar() { return detail::Next != detail::End ? *detail::Next++ : detail::ReadCharSlow(); }
 
 // Reads and discards input through the next line feed, or to end of input.
 void SkipLine();
@@ -75,41 +73,26 @@ void EndLine();
 void WriteLocaleText(std::string_view text);
 
 // --- The input already read, for scans over whole blocks --------------------
+//
+// The input ends at its first byte 26 (Ctrl+Z on Windows), which the
+// console finds as each block comes in: no byte handed out below is one, and
+// nothing after one is handed out.
 
-// Input already read but not yet consumed, refilled first when there is
-// none: at least one byte, and empty only at end of input. Never holds the
-// byte 26.
-std::span<const unsigned char> Buffered();
-// As Buffered(), but up to and including the first c in the input already
-// read, if that holds one, found in the same pass that looks for byte 26: so
-// it ends with c exactly when c was found.
-std::span<const unsigned char> BufferedThrough(unsigned char c);
-// Marks the first count bytes of the last Buffered() or BufferedThrough() as read.
-inline void Consume(std::size_t count) { detail::Next += count; }
+// The input read and not yet taken, refilled first when there is none: at
+// least one byte, and empty only at end of input.
+std::span<const unsigned char> Unread();
+// Marks the first count bytes of the last Unread() as read.
+inline void Take(std::size_t count) { detail::Next += count; }
 
-// Input already read but not yet consumed, refilled first when there is
-// none, whether or not it has been checked for byte 26: at least one byte,
-// and empty only at end of input. For a scan that stops at byte 26 itself,
-// so that no block is checked for it in a pass of its own: the scan must
-// pass over no byte 26, and ConsumeScanned then marks the bytes it passed
-// over as read (and so as checked). A byte 26 where the scan stopped is left
-// to ReadChar, which ends the input there.
-std::span<const unsigned char> Unscanned();
-
-// The next input, at most count bytes (and at most one block), put into
-// into and consumed: copied from what is buffered, or, where nothing is,
-// read from the system into into, as a large read is read straight into a
-// caller's memory (a file is; a Linux pipe is read into the console's buffer
-// and copied, which is faster there). 0 at end of input. The bytes are
-// not checked for byte 26: the caller scans them and hands back what it does
-// not take, from the first byte 26 at the latest.
+// For a long word, which is read into its own memory rather than copied
+// there: the next input, at most count bytes (and at most one block), put
+// into into and taken. It is copied from what Unread() would give, or,
+// where nothing is left there, read from the system straight into into (a
+// file is; a Linux pipe is read into the console's block and copied, which
+// is faster there). 0 at end of input.
 std::size_t ReadInto(unsigned char* into, std::size_t count);
-// Makes count bytes that the last ReadInto gave (its last ones) the unread
-// input again, to be read before anything else.
-void HandBack(const unsigned char* bytes, std::size_t count);
-inline void ConsumeScanned(std::size_t count) {
-  detail::Next += count;
-  if (detail::CheckedEnd < detail::Next) detail::CheckedEnd = detail::Next;
-}
+// Makes the last count bytes that the last ReadInto gave, at bytes, unread
+// again, to be read before anything else.
+void PutBack(const unsigned char* bytes, std::size_t count);
 
 }  // namespace console

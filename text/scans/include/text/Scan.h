@@ -13,9 +13,10 @@
 
 namespace text {
 
-// One flag for each Windows-1251 byte value: the bytes a scan has seen, or
-// the letters of a word.
-using LetterSet = std::array<bool, 256>;
+// One flag for each byte value: the bytes a scan has seen, or stops at.
+using ByteSet = std::array<bool, 256>;
+// The characters of a word, as the letter-set program keeps them.
+using LetterSet = ByteSet;
 
 // The first c in the run, or end.
 inline const unsigned char* FindByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
@@ -27,10 +28,6 @@ inline const unsigned char* FindByte(const unsigned char* begin, const unsigned 
 // The first byte that is a or b, or end.
 const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
                                     unsigned char b);
-
-// The first byte that is a, b or c, or end.
-const unsigned char* FindAnyByte(const unsigned char* begin, const unsigned char* end, unsigned char a, unsigned char b,
-                                 unsigned char c);
 
 // The first byte that is not c, or end.
 const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
@@ -45,13 +42,13 @@ const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* e
 // Sets seen[b] for every byte b of the run before its first byte that is in
 // stops, and gives that byte's place, or end. The other flags stay as they
 // are.
-const unsigned char* MarkBytesUntil(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
-                                    const LetterSet& stops);
+const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
+                                    const ByteSet& stops);
 
 // Sets seen[b] for every byte b of the run after its last stop byte, and
 // gives the place just after that stop byte, or begin. The other flags stay
 // as they are.
-const unsigned char* MarkBytesAfterLast(LetterSet& seen, const unsigned char* begin, const unsigned char* end,
+const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
                                         unsigned char stop);
 
 }  // namespace text
