@@ -337,7 +337,8 @@ const UsageCase UsageCases[] = {
     {"UnknownNameApart", {"--encoding", "NO-SUCH-SET"}, "unknown character set \"NO-SUCH-SET\"; \"PROGRAM --help\" tells what it takes"},
     {"NoName", {"--encoding"}, "\"--encoding\" needs the name of a character set; \"PROGRAM --help\" tells what it takes"},
     {"EmptyName", {"--encoding="}, "\"--encoding\" needs the name of a character set; \"PROGRAM --help\" tells what it takes"},
-    {"ArgumentAfterTheName", {"--encoding=UTF-8", "x"}, "unknown argument \"x\"; \"PROGRAM --help\" tells what it takes"},
+    {"ArgumentAfterTheName", {"--encoding=UTF-8", "x"},
+     "unknown argument \"x\"; the program reads standard input, as in \"PROGRAM < x\""},
     // Names that are no character set, which iconv would take apart or for the locale's.
     {"AtSign", {"--encoding=@"}, "unknown character set \"@\"; \"PROGRAM --help\" tells what it takes"},
     {"Comma", {"--encoding=,"}, "unknown character set \",\"; \"PROGRAM --help\" tells what it takes"},

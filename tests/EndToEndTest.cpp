@@ -207,8 +207,8 @@ TEST_P(CommandLine, IsAnsweredWithoutARun) {
 
 // An argument far longer than any line the report might once have been cut at.
 const std::string LongArgument(2000, 'y');
-const std::string LongArgumentError =
-    "unknown argument \"" + LongArgument + "\"; \"PROGRAM --help\" tells what it takes";
+const std::string LongArgumentError = "unknown argument \"" + LongArgument +
+                                      "\"; the program reads standard input, as in \"PROGRAM < " + LongArgument + "\"";
 
 // clang-format off
 const ArgumentCase ArgumentCases[] = {
@@ -219,7 +219,18 @@ const ArgumentCase ArgumentCases[] = {
 #endif
     {"Version", {"--version"}, "PROGRAM (lettersets-firstlast) " PROGRAM_VERSION LINE_END "Copyright (c) ", "", 0},
     {"UnknownArgument", {"-x"}, "", "unknown argument \"-x\"; \"PROGRAM --help\" tells what it takes", 2},
-    {"ArgumentAfterHelp", {"--help", "x"}, "", "unknown argument \"x\"; \"PROGRAM --help\" tells what it takes", 2},
+    {"ArgumentAfterHelp", {"--help", "x"}, "",
+     "unknown argument \"x\"; the program reads standard input, as in \"PROGRAM < x\"", 2},
+    // A file's name: the programs read standard input, and say so.
+    {"AFileName", {"file.txt"}, "",
+     "unknown argument \"file.txt\"; the program reads standard input, as in \"PROGRAM < file.txt\"", 2},
+    // What follows "--" is no option, and is named as what it is.
+    {"AfterTheEndOfOptions", {"--", "x"}, "",
+     "unknown argument \"x\"; the program reads standard input, as in \"PROGRAM < x\"", 2},
+    {"HelpTwice", {"--help", "--help"}, "Использование: PROGRAM " FORMS LINE_END, "", 0},
+    {"HelpThenVersion", {"--help", "--version"}, "Использование: PROGRAM " FORMS LINE_END, "", 0},
+    {"EncodingTwice", {"--encoding=UTF-8", "--encoding", "KOI8-R"}, "",
+     "\"--encoding\" given twice, as \"UTF-8\" and \"KOI8-R\"; \"PROGRAM --help\" tells what it takes", 2},
     {"LongUnknownArgument", {LongArgument}, "", LongArgumentError, 2},
 };
 // clang-format on

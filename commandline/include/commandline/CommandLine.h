@@ -1,6 +1,7 @@
-// The arguments every console program answers, and the frame of the
-// programs' main. The programs take no arguments for their run; these are
-// answered in its place, with nothing read.
+// The arguments both programs take, and the frame of their main: the
+// options of the run (--encoding), and those answered in its place, with
+// nothing read (--help, --version). The programs take no operands: they
+// read standard input.
 #pragma once
 
 #include <string_view>
@@ -20,14 +21,15 @@ struct ProgramDescription {
 
 // With no arguments, or "--" last, false: the run goes on. --encoding=NAME
 // (or --encoding NAME) makes pipes and files carry the character set NAME
-// for the run (console::UseEncoding), an unknown NAME, or none, ending the
-// program with status 2 before anything is read. --help (or -h, and /? on
-// Windows) writes the usage text, --version the program's name, package,
-// version, copyright and licence, and each gives true, whatever --encoding
-// says: the program then ends with status 0. Any other argument, or a
-// second --help or --version, is named on standard error and ends the
-// program with status 2. Call after console::Start. Public for its tests,
-// which run it on the in-memory console without a program's frame.
+// for the run (console::UseEncoding), an unknown NAME, or none, or a second
+// --encoding, ending the program with status 2 before anything is read.
+// --help (or -h, and /? on Windows) writes the usage text, --version the
+// program's name, package, version, copyright and licence, and each gives
+// true, whatever else is asked (the first of them wins): the program then
+// ends with status 0. An unknown option is named on standard error, and an
+// operand (a file's name, say, or anything after "--") too, with the
+// reminder that the program reads standard input; either ends the program
+// with status 2. Call after console::Start.
 bool Answered(int argc, char** argv, const char* programName, const ProgramDescription& description);
 
 // The whole of a program's main: starts the console, answers the command
