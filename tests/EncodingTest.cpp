@@ -17,11 +17,6 @@ namespace {
 const std::string LetterSets = LETTERSETS_PATH;
 const std::string FirstLast = FIRSTLAST_PATH;
 
-std::string ProgramName(const std::string& path) {
-  std::string name = path.substr(path.find_last_of("/\\") + 1);
-  return name.substr(0, name.find('.'));
-}
-
 // Whether the set has the character, as the system converts it: a text in
 // the set can hold only those.
 bool HasCharacter(const std::string& charset, char32_t code) {

@@ -150,11 +150,6 @@ void PrintTo(const ArgumentCase& argument, std::ostream* out) { *out << argument
 
 class CommandLine : public testing::TestWithParam<std::tuple<std::string, ArgumentCase>> {};
 
-std::string ProgramName(const std::string& path) {
-  std::string name = path.substr(path.find_last_of("/\\") + 1);
-  return name.substr(0, name.find('.'));
-}
-
 // Help and version are written as the platform shows text: on Windows in
 // Windows-1251 with CR LF, elsewhere in the locale's character set (here
 // UTF-8) with LF, through a pipe as at a terminal.

@@ -27,7 +27,6 @@ namespace {
 const std::string LetterSets = LETTERSETS_PATH;
 const std::string FirstLast = FIRSTLAST_PATH;
 
-std::string Name(const std::string& program) { return program.substr(program.find_last_of('/') + 1); }
 
 std::string Expected(const std::string& program, std::string_view input) {
   return program == LetterSets ? ReferenceLetterSets(input) : ReferenceFirstLast(input);
@@ -65,7 +64,7 @@ TEST_P(AnyInput, NoInputAtAll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, AnyInput, testing::Values(LetterSets, FirstLast),
-                         [](const auto& info) { return Name(info.param); });
+                         [](const auto& info) { return ProgramName(info.param); });
 
 struct FailureCase {
   const char* name;
@@ -92,7 +91,7 @@ TEST_P(FailingRun, ReportsTheErrorAndExitsWithOne) {
   EXPECT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exitStatus, 1);
   if (*failure.report) {
-    EXPECT_EQ(outcome.error, Name(program) + ": " + failure.report + "\n");
+    EXPECT_EQ(outcome.error, ProgramName(program) + ": " + failure.report + "\n");
   }
   if (failure.promptsShown) {
     EXPECT_EQ(Utf8(outcome.output).substr(0, 14), "Введите");
@@ -122,7 +121,7 @@ const FailureCase FailureCases[] = {
 INSTANTIATE_TEST_SUITE_P(Faults, FailingRun,
                          testing::Combine(testing::Values(LetterSets, FirstLast), testing::ValuesIn(FailureCases)),
                          [](const auto& info) {
-                           return Name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                           return ProgramName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
 
 // A write that the file system takes and fails only when standard output is
@@ -136,7 +135,7 @@ TEST_P(AnyInput, AWriteFailureReportedOnlyAtCloseIsReported) {
                                 .environment = {{"LD_PRELOAD", FAILING_CLOSE_PATH}, {"ASAN_OPTIONS", sanitizerOptions}},
                                 .input = Sentences});
   EXPECT_EQ(outcome.exitStatus, 1);
-  EXPECT_EQ(outcome.error, Name(GetParam()) + ": I/O error 5 (Input/output error) writing standard output\n");
+  EXPECT_EQ(outcome.error, ProgramName(GetParam()) + ": I/O error 5 (Input/output error) writing standard output\n");
   EXPECT_EQ(outcome.output, Expected(GetParam(), Sentences));
 }
 
@@ -216,7 +215,7 @@ TEST(OutOfMemory, AWordTooLongToKeepIsReported) {
 #endif
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, InputStream, testing::Values(LetterSets, FirstLast),
-                         [](const auto& info) { return Name(info.param); });
+                         [](const auto& info) { return ProgramName(info.param); });
 
 // firstlast reads its input once and reports what it read: a word of a file
 // is held like any other, not read from the file again for the report. Each

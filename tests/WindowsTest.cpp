@@ -15,23 +15,18 @@ namespace {
 
 class ClosedPipe : public testing::TestWithParam<std::string> {};
 
-std::string Name(const std::string& program) {
-  std::string name = program.substr(program.find_last_of("/\\") + 1);
-  return name.substr(0, name.find('.'));
-}
-
 TEST_P(ClosedPipe, WritingToItIsReportedWithExitStatusOne) {
   Outcome outcome = RunProgram({.program = GetParam(),
                                 .input = Cp1251("Мама мыла раму.\r\nПапа ел кашу.\r\n\r\n"),
                                 .outputKind = OutputKind::PipeClosedByReader});
   EXPECT_FALSE(outcome.timedOut);
   EXPECT_EQ(outcome.exitStatus, 1);
-  EXPECT_EQ(outcome.error.rfind(Name(GetParam()) + ": I/O error 232 (", 0), 0u) << outcome.error;
+  EXPECT_EQ(outcome.error.rfind(ProgramName(GetParam()) + ": I/O error 232 (", 0), 0u) << outcome.error;
   EXPECT_NE(outcome.error.find(") writing standard output\r\n"), std::string::npos) << outcome.error;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ClosedPipe, testing::Values(LETTERSETS_PATH, FIRSTLAST_PATH),
-                         [](const auto& info) { return Name(info.param); });
+                         [](const auto& info) { return ProgramName(info.param); });
 
 // A pipe is read as any other: a message longer than one read gives its
 // bytes in pieces (a read ends with ERROR_MORE_DATA); a pipe disconnected by
@@ -70,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, MessagePipe,
                          testing::Combine(testing::ValuesIn(MessagePipeCases),
                                           testing::Values(LETTERSETS_PATH, FIRSTLAST_PATH)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + Name(std::get<1>(info.param));
+                           return std::string(std::get<0>(info.param).name) + "_" + ProgramName(std::get<1>(info.param));
                          });
 
 }  // namespace

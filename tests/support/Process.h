@@ -42,6 +42,13 @@ Outcome RunProgram(const Launch& launch);
 // The command that runs program with arguments: on a machine that runs the
 // programs under an emulator (a cross build), the emulator's command first.
 // RunProgram starts its program this way; so must a test that starts one itself.
+// A program's name from its path, without a folder or ".exe": what it calls
+// itself in its reports.
+inline std::string ProgramName(const std::string& path) {
+  std::string name = path.substr(path.find_last_of("/\\") + 1);
+  return name.substr(0, name.find('.'));
+}
+
 std::vector<std::string> ProgramCommand(const std::string& program, const std::vector<std::string>& arguments = {});
 // In a child process: replaces it with program, started as ProgramCommand
 // says; exits with 127 if that fails.
