@@ -27,7 +27,6 @@ namespace {
 const std::string LetterSets = LETTERSETS_PATH;
 const std::string FirstLast = FIRSTLAST_PATH;
 
-
 std::string Expected(const std::string& program, std::string_view input) {
   return program == LetterSets ? ReferenceLetterSets(input) : ReferenceFirstLast(input);
 }

@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Messages, MessagePipe,
                          testing::Combine(testing::ValuesIn(MessagePipeCases),
                                           testing::Values(LETTERSETS_PATH, FIRSTLAST_PATH)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + ProgramName(std::get<1>(info.param));
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  ProgramName(std::get<1>(info.param));
                          });
 
 }  // namespace

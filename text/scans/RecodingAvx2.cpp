@@ -4,7 +4,8 @@
 // packs 32 units of ASCII and letters into 32 bytes; DecodeBytes looks 32
 // bytes up in a map at a step; EncodeUtf8 copies 32 bytes of ASCII or makes 32 letters 64 bytes.
 // Compiled with AVX2 for these functions alone, as the scans' forms are
-// (ScanAvx2.cpp).
+// (ScanAvx2.cpp). Each goes as far as it can, and Recoding.cpp's plain loop
+// goes on from there.
 #include "ScanForms.h"
 
 #ifdef TEXT_AVX2_FORMS
@@ -186,10 +187,8 @@ AVX2 void avx2::DecodeCyrillicUtf8(const unsigned char*& inPlace, const unsigned
     previous = block;
     in += 32;
   }
-  // A letter whose lead byte ended the last step, taken whole from here.
+  // A letter whose lead byte ended the last step is taken whole from here.
   in -= leadBefore;
-  while (in != end && plain::DecodeOneCyrillicUtf8(in, begin, end, out)) {
-  }
   inPlace = in;
   outPlace = out;
 }
@@ -252,8 +251,6 @@ AVX2 void avx2::DecodeCyrillicUtf16(const unsigned char*& inPlace, const unsigne
     if (in < stepEnd) break;
     carriageReturnBefore = out[-1] == CarriageReturn;
   }
-  while (end - in >= 2 && plain::DecodeOneCyrillicUtf16(in, begin, out, bigEndian)) {
-  }
   inPlace = in;
   outPlace = out;
 }
@@ -295,8 +292,6 @@ AVX2 void avx2::DecodeBytes(const unsigned char*& inPlace, const unsigned char* 
     in += 32;
     out += 32;
   }
-  while (in != end && plain::DecodeOneByte(in, begin, out, map)) {
-  }
   inPlace = in;
   outPlace = out;
 }
@@ -319,7 +314,8 @@ AVX2 void avx2::EncodeUtf8(const unsigned char*& inPlace, const unsigned char* e
     if (Mask(_mm256_or_si256(isAToYa, _mm256_or_si256(isYo, isSmallYo))) != 0xFFFFFFFFu) {
       // A mixed block a byte at a time.
       const unsigned char* stepEnd = in + 32;
-      plain::EncodeUtf8(in, stepEnd, out);
+      while (in < stepEnd && plain::EncodeOneUtf8(in, out)) {
+      }
       if (in != stepEnd) break;
       continue;
     }
@@ -337,7 +333,6 @@ AVX2 void avx2::EncodeUtf8(const unsigned char*& inPlace, const unsigned char* e
     in += 32;
     out += 64;
   }
-  plain::EncodeUtf8(in, end, out);
   inPlace = in;
   outPlace = out;
 }

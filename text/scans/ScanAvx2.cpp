@@ -1,8 +1,9 @@
 // The AVX2 forms of the scans, which compare 32 bytes at a time. Compiled
 // with AVX2 for these functions alone (GCC and Clang on x86-64), so the rest
 // of the program still runs on any x86-64 processor; Scan.cpp takes them
-// where the processor has AVX2. Each leaves the last few bytes of its run to
-// the plain loop.
+// where the processor has AVX2. Each gives the place it found, or where the
+// last few bytes of its run begin (end there, for the backward scans), from
+// which Scan.cpp's plain loop goes on.
 #include "ScanForms.h"
 
 #ifdef TEXT_AVX2_FORMS
@@ -126,21 +127,7 @@ LetterSet Only(unsigned char stop) {
 }  // namespace
 
 // The search loops take 128 bytes a step while nothing is found, then find
-// the place within 32, and leave what is left to the plain loop: FindFirst
-// for the forward searches that look for bytes, written out for the others.
-
-// The first byte of [begin, end) that match (bit i for byte i of the 32 at
-// a place) finds, passing over 128 bytes a step while it finds none; the
-// last few bytes, fewer than 32, are left to tail.
-template <typename Match, typename Tail>
-AVX2 inline const unsigned char* FindFirst(const unsigned char* begin, const unsigned char* end, Match match,
-                                           Tail tail) {
-  while (end - begin >= 128 && (match(begin) | match(begin + 32) | match(begin + 64) | match(begin + 96)) == 0)
-    begin += 128;
-  for (; end - begin >= 32; begin += 32)
-    if (unsigned found = match(begin)) return begin + std::countr_zero(found);
-  return tail(begin);
-}
+// the place within 32, and leave what is left to the plain loop.
 
 AVX2 const unsigned char* avx2::FindEitherByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
                                                unsigned char b) {
@@ -151,8 +138,11 @@ AVX2 const unsigned char* avx2::FindEitherByte(const unsigned char* begin, const
     return static_cast<unsigned>(
         _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, allA), _mm256_cmpeq_epi8(bytes, allB))));
   };
-  return FindFirst(begin, end, either,
-                   [=](const unsigned char* rest) { return plain::FindEitherByte(rest, end, a, b); });
+  while (end - begin >= 128 && (either(begin) | either(begin + 32) | either(begin + 64) | either(begin + 96)) == 0)
+    begin += 128;
+  for (; end - begin >= 32; begin += 32)
+    if (unsigned found = either(begin)) return begin + std::countr_zero(found);
+  return begin;
 }
 
 AVX2 const unsigned char* avx2::SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
@@ -162,7 +152,7 @@ AVX2 const unsigned char* avx2::SkipByte(const unsigned char* begin, const unsig
     begin += 128;
   for (; end - begin >= 32; begin += 32)
     if (unsigned others = ~Matches(begin, all)) return begin + std::countr_zero(others);
-  return plain::SkipByte(begin, end, c);
+  return begin;
 }
 
 // Backwards, bit_width gives the place just after the highest bit set.
@@ -173,7 +163,7 @@ AVX2 const unsigned char* avx2::AfterLastByte(const unsigned char* begin, const 
     end -= 128;
   for (; end - begin >= 32; end -= 32)
     if (unsigned found = Matches(end - 32, all)) return end - 32 + std::bit_width(found);
-  return plain::AfterLastByte(begin, end, c);
+  return end;
 }
 
 AVX2 const unsigned char* avx2::TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
@@ -183,7 +173,7 @@ AVX2 const unsigned char* avx2::TrimByte(const unsigned char* begin, const unsig
     end -= 128;
   for (; end - begin >= 32; end -= 32)
     if (unsigned others = ~Matches(end - 32, all)) return end - 32 + std::bit_width(others);
-  return plain::TrimByte(begin, end, c);
+  return end;
 }
 
 // The marking scans pass over 64 bytes at a time while all are already
@@ -198,7 +188,7 @@ AVX2 const unsigned char* avx2::MarkBytesUntil(ByteSet& seen, const unsigned cha
     for (int i = 0; i < 64; ++i)
       if (!MarkInSetAndBitmap(seen, bitmap, begin[i], stops)) return begin + i;
   }
-  return plain::MarkBytesUntil(seen, begin, end, stops);
+  return begin;
 }
 
 AVX2 const unsigned char* avx2::MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
@@ -210,7 +200,7 @@ AVX2 const unsigned char* avx2::MarkBytesAfterLast(ByteSet& seen, const unsigned
     for (int i = 1; i <= 64; ++i)
       if (!MarkInSetAndBitmap(seen, bitmap, end[-i], stops)) return end - i + 1;
   }
-  return plain::MarkBytesAfterLast(seen, begin, end, stop);
+  return end;
 }
 
 }  // namespace text

@@ -1,8 +1,10 @@
-// The two forms of each scan of text/Scan.h, and the flag that chooses
-// between them: plain::, the loop of one byte a step that is the scan's
-// contract and runs everywhere, and avx2::, which compares 32 bytes at a time
-// (ScanAvx2.cpp). Private to the text layer and its tests: the tests set
-// forms::Avx2 to false to try the plain forms on a processor that has AVX2.
+// What the plain and the AVX2 forms of the scans and conversions share:
+// the flag that chooses between them, the steps of one character that both
+// take, and the AVX2 forms' declarations. Each function of text/Scan.h and
+// text/Recoding.h is defined in Scan.cpp or Recoding.cpp as its plain loop,
+// which is its contract and runs everywhere, after one line that first lets
+// its AVX2 form (ScanAvx2.cpp, RecodingAvx2.cpp) go as far as it can where
+// forms::Avx2 says so. Private to the text layer and its tests.
 #pragma once
 
 #include "text/Characters.h"
@@ -18,45 +20,13 @@
 namespace text {
 
 namespace forms {
-// Whether the scans take their AVX2 forms: set once, at start, to whether the
-// processor has AVX2; false where no AVX2 forms are built.
+// Whether the AVX2 forms are taken: set once, at start, to whether the
+// processor has AVX2; false where no AVX2 forms are built. Forcible for the
+// tests and fuzz targets, which hold each form to the other on one machine.
 extern bool Avx2;
 }  // namespace forms
 
 namespace plain {
-
-inline const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
-                                           unsigned char b) {
-  while (begin != end && *begin != a && *begin != b) ++begin;
-  return begin;
-}
-
-inline const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  while (begin != end && *begin == c) ++begin;
-  return begin;
-}
-
-inline const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  while (end != begin && end[-1] != c) --end;
-  return end;
-}
-
-inline const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  while (end != begin && end[-1] == c) --end;
-  return end;
-}
-
-inline const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
-                                           const ByteSet& stops) {
-  for (; begin != end && !stops[*begin]; ++begin) seen[*begin] = true;
-  return begin;
-}
-
-inline const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
-                                               unsigned char stop) {
-  for (; end != begin && end[-1] != stop; --end) seen[end[-1]] = true;
-  return end;
-}
 
 // One character of DecodeCyrillicUtf8's kind at in (in != end) of the run
 // that starts at begin: decoded, and true; false for any other.
@@ -74,15 +44,6 @@ inline bool DecodeOneCyrillicUtf8(const unsigned char*& in, const unsigned char*
     return true;
   }
   return false;
-}
-
-inline void DecodeCyrillicUtf8(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace) {
-  const unsigned char* in = inPlace;  // in locals, which the stores through out cannot be
-  unsigned char* out = outPlace;
-  while (in != end && DecodeOneCyrillicUtf8(in, inPlace, end, out)) {
-  }
-  inPlace = in;
-  outPlace = out;
 }
 
 // One unit of DecodeCyrillicUtf16's kind at in (end - in >= 2) of the run
@@ -103,83 +64,60 @@ inline bool DecodeOneCyrillicUtf16(const unsigned char*& in, const unsigned char
   return true;
 }
 
-inline void DecodeCyrillicUtf16(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace,
-                                bool bigEndian) {
-  const unsigned char* in = inPlace;
-  unsigned char* out = outPlace;
-  while (end - in >= 2 && DecodeOneCyrillicUtf16(in, inPlace, out, bigEndian)) {
+// One byte of EncodeUtf8's kind at in: encoded, and true; false for any
+// other.
+inline bool EncodeOneUtf8(const unsigned char*& in, unsigned char*& out) {
+  if (*in < 0x80 && *in != CarriageReturn) {
+    *out++ = *in++;
+    return true;
   }
-  inPlace = in;
-  outPlace = out;
-}
-
-// One byte of DecodeBytes at in of the run that starts at begin: decoded,
-// and true; false for an LF alone.
-inline bool DecodeOneByte(const unsigned char*& in, const unsigned char* begin, unsigned char*& out,
-                          const ByteMap& map) {
-  unsigned char byte = map.of[*in];
-  if (byte == LineFeed && (in == begin || map.of[in[-1]] != CarriageReturn)) return false;
-  *out++ = byte;
+  if (*in < 0xC0 && *in != 0xA8 && *in != 0xB8) return false;
+  // А to п are U+0410 to U+043F, р to я U+0440 to U+044F, Ё U+0401, ё U+0451.
+  char32_t code = *in == 0xA8 ? 0x401 : *in == 0xB8 ? 0x451 : 0x410 + (*in - 0xC0);
+  *out++ = static_cast<unsigned char>(0xC0 | (code >> 6));
+  *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
   ++in;
   return true;
 }
 
-inline void DecodeBytes(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace,
-                        const ByteMap& map) {
-  const unsigned char* in = inPlace;
-  unsigned char* out = outPlace;
-  while (in != end && DecodeOneByte(in, inPlace, out, map)) {
-  }
-  inPlace = in;
-  outPlace = out;
-}
-
-inline void EncodeUtf8(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace) {
-  const unsigned char* in = inPlace;
-  unsigned char* out = outPlace;
-  for (; in != end; ++in) {
-    if (*in < 0x80 && *in != CarriageReturn) {
-      *out++ = *in;
-      continue;
-    }
-    if (*in < 0xC0 && *in != 0xA8 && *in != 0xB8) break;
-    // А to п are U+0410 to U+043F, р to я U+0440 to U+044F, Ё U+0401, ё U+0451.
-    char32_t code = *in == 0xA8 ? 0x401 : *in == 0xB8 ? 0x451 : 0x410 + (*in - 0xC0);
-    *out++ = static_cast<unsigned char>(0xC0 | (code >> 6));
-    *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
-  }
-  inPlace = in;
-  outPlace = out;
-}
-
 }  // namespace plain
 
+// The first line of each plain form: its AVX2 form goes first, as far as it
+// can, where forms::Avx2 says so.
 #ifdef TEXT_AVX2_FORMS
+#define AVX2_FORM_FIRST(call) \
+  if (forms::Avx2) call
+#else
+#define AVX2_FORM_FIRST(call)
+#endif
+
+#ifdef TEXT_AVX2_FORMS
+// Each with its contract's signature. They give the place where the plain
+// loop goes on: the one they found, or where the last few bytes of the run
+// begin (end there, for the backward scans); the conversions advance their
+// places as far as they go.
 namespace avx2 {
-const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
-                                    unsigned char b);
-const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
-const unsigned char* AfterLastByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
-const unsigned char* TrimByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
+decltype(text::FindEitherByte) FindEitherByte;
+decltype(text::SkipByte) SkipByte;
+decltype(text::AfterLastByte) AfterLastByte;
+decltype(text::TrimByte) TrimByte;
 // Both pass over 64 bytes at a time while those are all already in seen (as
 // most bytes of a long word are); a block holding a new byte, which happens
 // at most 256 times a call, or the stop byte, is taken byte by byte.
-const unsigned char* MarkBytesUntil(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
-                                    const ByteSet& stops);
-const unsigned char* MarkBytesAfterLast(ByteSet& seen, const unsigned char* begin, const unsigned char* end,
-                                        unsigned char stop);
+decltype(text::MarkBytesUntil) MarkBytesUntil;
+decltype(text::MarkBytesAfterLast) MarkBytesAfterLast;
 // Takes 32 bytes at a step where they hold only such characters and the
 // Cyrillic ones among them are letters (А to я, Ё, ё); any other block is
 // taken a character at a time.
-void DecodeCyrillicUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out);
+decltype(text::DecodeCyrillicUtf8) DecodeCyrillicUtf8;
 // Takes 32 units at a step where they are all ASCII or letters (А to я, Ё,
 // ё); any other block is taken a unit at a time.
-void DecodeCyrillicUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian);
+decltype(text::DecodeCyrillicUtf16) DecodeCyrillicUtf16;
 // Looks 32 bytes up at a step, in the map's sixteen rows of sixteen.
-void DecodeBytes(const unsigned char*& in, const unsigned char* end, unsigned char*& out, const ByteMap& map);
+decltype(text::DecodeBytes) DecodeBytes;
 // Takes 32 bytes at a step where they are all ASCII or all letters; any
 // other block a byte at a time.
-void EncodeUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out);
+decltype(text::EncodeUtf8) EncodeUtf8;
 }  // namespace avx2
 #endif
 

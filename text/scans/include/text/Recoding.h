@@ -3,8 +3,9 @@
 // block, and a run of those is converted here a block at a time; the
 // console's conversion takes every other character itself, one at a time.
 // Each one's contract is the plain loop of one character a step
-// (ScanForms.h), to which the tests hold the AVX2 form (32 characters at a
-// time) at every length and alignment, as the scans are held.
+// (Recoding.cpp), which goes on from where the AVX2 form (32 characters at a
+// time, RecodingAvx2.cpp) stops; the tests hold the two at every length and
+// alignment, as the scans are held.
 //
 // The decoders leave an LF alone to their caller, which decides what it
 // becomes: they take an LF only just after a CR of the same run.

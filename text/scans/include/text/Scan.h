@@ -4,8 +4,8 @@
 // run length up to a few vector widths, from many alignments. An empty run
 // may have null ends. Where the processor has AVX2, the scans other than
 // FindByte (which is the C library's memchr) compare 32 bytes at a time, the
-// marking scans passing over 64 at a time; elsewhere they are that plain
-// loop (both forms: ScanForms.h).
+// marking scans passing over 64 at a time, and the plain loop takes what
+// they leave; elsewhere they are that plain loop (Scan.cpp, ScanAvx2.cpp).
 #pragma once
 
 #include <array>
