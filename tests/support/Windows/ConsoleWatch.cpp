@@ -50,6 +50,8 @@
 #include <thread>
 #include <vector>
 
+#include "StartProcess.h"
+
 namespace {
 
 HANDLE ConsoleInput = INVALID_HANDLE_VALUE;
@@ -88,21 +90,6 @@ HANDLE OpenFile(const std::string& path, bool write) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                      write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-HANDLE Start(const std::string& program, const std::string& arguments, HANDLE input, HANDLE output, HANDLE error) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input;
-  startup.hStdOutput = output;
-  startup.hStdError = error;
-  std::string command = "\"" + program + "\"" + arguments;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
-    return nullptr;
-  CloseHandle(process.hThread);
-  return process.hProcess;
 }
 
 void TypeKeys(const std::string& keys) {
@@ -278,12 +265,12 @@ int main(int argc, char** argv) {
   auto startSecond = [&] {
     SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     if (thenStart == "first") SetHandleInformation(pipeWrite, HANDLE_FLAG_INHERIT, 0);
-    second = Start(then, thenArguments, pipeRead, ConsoleOutput, ConsoleOutput);
+    second = StartProcess(then, thenArguments, pipeRead, ConsoleOutput, ConsoleOutput);
     if (thenStart == "first") SetHandleInformation(pipeWrite, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
   };
   if (!then.empty() && thenStart == "first") startSecond();
-  HANDLE first = Start(program, arguments, input, output, error);
+  HANDLE first = StartProcess(program, arguments, input, output, error);
   if (ignoreCtrlC) SetConsoleCtrlHandler(nullptr, FALSE);
   if (!first) return 5;
   bool sampled = false;

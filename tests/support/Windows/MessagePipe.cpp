@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "StartProcess.h"
+
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   std::string_view kind = argv[1];
@@ -45,22 +47,8 @@ int main(int argc, char** argv) {
   DWORD mode = byteMode ? PIPE_READMODE_BYTE | PIPE_NOWAIT : PIPE_READMODE_MESSAGE;
   if (!SetNamedPipeHandleState(client, &mode, nullptr, nullptr)) return 5;
 
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = client;
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  std::string command = std::string("\"") + argv[2] + "\"";
-  PROCESS_INFORMATION process{};
-  // Wine, busy with other tests, now and then fails a CreateProcess with an
-  // internal error: it is tried again before the run counts as failed.
-  bool started = false;
-  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-    started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    if (!started) Sleep(200);
-  }
-  if (!started) return 6;
+  HANDLE process = StartProcess(argv[2], "", client, GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE));
+  if (!process) return 6;
   CloseHandle(client);
 
   for (const std::string& message : messages) {
@@ -71,8 +59,8 @@ int main(int argc, char** argv) {
   // Once the program has read the messages, the pipe is disconnected under it.
   FlushFileBuffers(server);
   DisconnectNamedPipe(server);
-  WaitForSingleObject(process.hProcess, INFINITE);
+  WaitForSingleObject(process, INFINITE);
   DWORD exitCode = 1;
-  GetExitCodeProcess(process.hProcess, &exitCode);
+  GetExitCodeProcess(process, &exitCode);
   return static_cast<int>(exitCode);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "StartProcess.h"
+
 namespace {
 
 void Check(bool ok, const char* what) {
@@ -53,27 +55,10 @@ Outcome RunProgram(const Launch& launch) {
     outRead = nullptr;
   }
 
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = inRead;
-  startup.hStdOutput = outWrite;
-  startup.hStdError = errWrite;
-  PROCESS_INFORMATION process{};
-  std::string commandLine = "\"" + launch.program + "\"";
-  for (const std::string& argument : launch.arguments) commandLine += " " + argument;  // no quoting needed here
-  // Wine's CreateProcess has been seen to fail now and then with
-  // ERROR_INTERNAL_ERROR while many tests start processes at once; the same
-  // call a moment later succeeds.
-  BOOL created = FALSE;
-  for (int attempt = 0; attempt < 5 && !created; ++attempt) {
-    created = CreateProcessA(launch.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                             &startup, &process);
-    if (!created && GetLastError() != ERROR_INTERNAL_ERROR) break;
-    if (!created && attempt + 1 < 5) Sleep(100);
-  }
-  Check(created, "CreateProcess");
-  CloseHandle(process.hThread);
+  std::string arguments;
+  for (const std::string& argument : launch.arguments) arguments += " " + argument;  // no quoting needed here
+  HANDLE process = StartProcess(launch.program, arguments, inRead, outWrite, errWrite);
+  Check(process != nullptr, "CreateProcess");
   CloseHandle(inRead);
   CloseHandle(outWrite);
   CloseHandle(errWrite);
@@ -91,17 +76,17 @@ Outcome RunProgram(const Launch& launch) {
   });
   std::thread errReader([&] { ReadAll(errRead, outcome.error); });
 
-  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(launch.timeoutSeconds * 1000)) != WAIT_OBJECT_0) {
+  if (WaitForSingleObject(process, static_cast<DWORD>(launch.timeoutSeconds * 1000)) != WAIT_OBJECT_0) {
     outcome.timedOut = true;
-    TerminateProcess(process.hProcess, 255);
-    WaitForSingleObject(process.hProcess, INFINITE);
+    TerminateProcess(process, 255);
+    WaitForSingleObject(process, INFINITE);
   }
   writer.join();
   outReader.join();
   errReader.join();
   DWORD exitCode = 0;
-  GetExitCodeProcess(process.hProcess, &exitCode);
+  GetExitCodeProcess(process, &exitCode);
   outcome.exitStatus = static_cast<int>(exitCode);
-  CloseHandle(process.hProcess);
+  CloseHandle(process);
   return outcome;
 }
