@@ -31,6 +31,10 @@ std::size_t OutputCount = 0;
 bool InputEnded = false;
 bool Interactive = false;
 const char* ProgramName = "";
+// The set a terminal's text is in, found once at start, where terminals are
+// converted.
+bool TerminalsConverted = false;
+conversion::Charset TerminalText;
 
 // "<program>: <message>" on standard error, and the program ends.
 [[noreturn]] void Report(const char* message, int exitStatus) {
@@ -159,11 +163,10 @@ void Start(const char* programName) {
   platform::Start();
   Interactive = platform::OutputIsInteractive();
   bool typed = platform::InputIsTyped();
-  if (conversion::Charset terminal; (typed || Interactive) && conversion::TerminalCharset(terminal)) {
-    if (typed) conversion::DecodeInput(terminal);
-    // The terminal takes its line ends as they are.
-    if (Interactive) conversion::EncodeOutput(terminal, false);
-  }
+  TerminalsConverted = conversion::ConvertsTerminals(TerminalText);
+  if (TerminalsConverted && typed) conversion::DecodeInput(TerminalText);
+  // The terminal takes its line ends as they are.
+  if (TerminalsConverted && Interactive) conversion::EncodeOutput(TerminalText, false);
 }
 
 Encoding UseEncoding(const char* name) {
@@ -258,8 +261,7 @@ void Finish() {
 
 void WriteLocaleText(std::string_view text) {
   Flush();
-  conversion::Charset charset;
-  conversion::TerminalCharset(charset);
+  conversion::Charset charset = TerminalsConverted ? TerminalText : conversion::Charset{};
   auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   int error = 0;
   bool written = conversion::SetUpEncoder(conversion::LocaleTextEncoder, charset, platform::LfLineEnds)

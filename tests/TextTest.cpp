@@ -6,6 +6,13 @@
 #include <algorithm>
 #include <string>
 
+#ifdef TEXT_MAPPED_STORAGE
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 #include "Storage.h"
 #include "text/Text.h"
 
@@ -94,5 +101,42 @@ TEST(TextTest, TakeFromCopiesShortTextsAndMovesLongOnes) {
     text::storage::Release(taken);
   }
 }
+
+#ifdef TEXT_MAPPED_STORAGE
+// Whether the page at address is mapped: msync fails with ENOMEM on one
+// that is not.
+bool PageMapped(const char* address) {
+  auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  auto page = reinterpret_cast<std::uintptr_t>(address) / pageSize * pageSize;
+  return msync(reinterpret_cast<void*>(page), pageSize, MS_ASYNC) == 0 || errno != ENOMEM;
+}
+
+// What a mapped text does not hold is given back: the huge page mapped
+// beyond it to find a boundary when it leaves the heap, and its pages past
+// its bytes once it is cut to size.
+TEST(TextTest, MappedMemoryBeyondTheTextIsGivenBack) {
+  Text text;
+  AppendString(text, Pattern(3u << 20));
+  ASSERT_GE(text.capacity, 3u << 20);
+  EXPECT_TRUE(PageMapped(text.bytes + text.capacity - 1));
+  EXPECT_FALSE(PageMapped(text.bytes + text.capacity)) << "the page after the text's capacity is still mapped";
+
+  Text source;
+  AppendString(source, Pattern(5u << 20));
+  const char* end = source.bytes + source.capacity;
+  text::Clear(source);
+  AppendString(source, Pattern((2u << 20) + 100));
+  Text taken;
+  text::TakeFrom(taken, source);
+  EXPECT_TRUE(View(taken) == Pattern((2u << 20) + 100));
+  EXPECT_TRUE(PageMapped(taken.bytes + taken.size - 1));
+  auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  for (const char* page = taken.bytes + (taken.size + pageSize - 1) / pageSize * pageSize; page < end; page += pageSize)
+    ASSERT_FALSE(PageMapped(page)) << "a page past the taken text, " << page - taken.bytes
+                                   << " bytes in, is still mapped";
+  text::storage::Release(text);
+  text::storage::Release(taken);
+}
+#endif
 
 }  // namespace

@@ -25,7 +25,8 @@ constexpr unsigned char Unknown = '?';
 
 char32_t CodePointOf(unsigned char byte) { return byte < 0x80 ? byte : text::UpperHalfCodePoints[byte - 0x80]; }
 
-unsigned char Cp1251Of(char32_t code) {
+// The byte a decoded code point becomes: its Windows-1251 byte, or "?".
+unsigned char DecodedByte(char32_t code) {
   if (code >= 0x400 && code < 0x480) return text::CyrillicBlockBytes.of[code - 0x400];
   int byte = text::Cp1251ByteOf(code);  // -1 for NoCodePoint too
   return byte < 0 ? Unknown : static_cast<unsigned char>(byte);
@@ -147,7 +148,7 @@ bool DecodeOneUtf8(const unsigned char*& in, const unsigned char* end, unsigned 
     lowest = 0x80;
     highest = 0xBF;
   }
-  Put(out, k > trailing ? Cp1251Of(code) : Unknown);
+  Put(out, k > trailing ? DecodedByte(code) : Unknown);
   in += k;
   return true;
 }
@@ -181,7 +182,7 @@ void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned ch
     if (end - in < 2) break;
     char32_t unit = unitAt(in);
     if (unit < 0xD800 || unit > 0xDFFF) {
-      Put(out, Cp1251Of(unit));
+      Put(out, DecodedByte(unit));
       in += 2;
       continue;
     }
@@ -201,7 +202,8 @@ void DecodeSystem(const unsigned char*& in, const unsigned char* end, unsigned c
   for (;;) {
     std::size_t count = platform::DecodeStream(InputDecoder, in, end, codes, std::size(codes), atEnd);
     if (count == 0) return;
-    for (std::size_t i = 0; i < count; ++i) Put(out, Cp1251Of(codes[i] == 0xFFFD ? platform::NoCodePoint : codes[i]));
+    for (std::size_t i = 0; i < count; ++i)
+      Put(out, DecodedByte(codes[i] == 0xFFFD ? platform::NoCodePoint : codes[i]));
   }
 }
 
@@ -340,7 +342,7 @@ Opened FindCharset(const char* name, Charset& charset) {
   return opened;
 }
 
-bool TerminalCharset(Charset& charset) {
+bool ConvertsTerminals(Charset& charset) {
   const char* name = platform::TerminalCharsetName();
   if (!name) return false;
   // Where the system has no converter for it, the raw bytes are the best left.
@@ -359,7 +361,8 @@ void DecodeInput(const Charset& charset) {
   InputBigEndian = charset.kind != CharsetKind::Utf16Le;
   bool chart = charset.kind == CharsetKind::System && charset.system.singleByte;
   for (int byte = 0; byte < 256; ++byte)
-    InputBytes.of[byte] = chart ? Cp1251Of(charset.system.codePoints[byte]) : ReadAs(static_cast<unsigned char>(byte));
+    InputBytes.of[byte] =
+        chart ? DecodedByte(charset.system.codePoints[byte]) : ReadAs(static_cast<unsigned char>(byte));
 }
 
 std::size_t Read(unsigned char* out, int& error) {
@@ -392,7 +395,7 @@ bool SetUpEncoder(Encoder& encoder, const Charset& charset, bool lfLineEnds) {
     std::size_t size = 0;
     if (code == 0 && byte != 0) code = Unknown;  // 0x98 stands for no character
     switch (charset.kind) {
-      case CharsetKind::Windows1251: bytes[size++] = Cp1251Of(code); break;
+      case CharsetKind::Windows1251: bytes[size++] = DecodedByte(code); break;
       case CharsetKind::Utf8: size = Utf8Of(code, bytes); break;
       case CharsetKind::Utf16:
       case CharsetKind::Utf16Le: size = Utf16Of(code, false, bytes); break;

@@ -32,10 +32,10 @@ struct Charset {
 using platform::Opened;
 Opened FindCharset(const char* name, Charset& charset);
 
-// The character set that a terminal's text is in, where terminals are
-// converted; false where they are not (a Windows console is switched to
-// code page 1251) or the system has no converter for it.
-bool TerminalCharset(Charset& charset);
+// Whether this platform converts terminals (a Windows console is switched to
+// code page 1251 instead); if so, charset is the set their text is in, or
+// raw Windows-1251 where the system has no converter for it.
+bool ConvertsTerminals(Charset& charset);
 
 // --- Input ------------------------------------------------------------------
 

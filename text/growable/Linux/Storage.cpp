@@ -11,9 +11,10 @@
 // the growth is new address space, so a text of n bytes never needs more
 // than about 1.5 n of it, as under an address-space limit (ulimit -v).
 //
-// What the calls rely on: a mapped text's start is page-aligned, as mmap and
-// mremap give it, and its capacity is a whole number of pages (of huge pages
-// after Grow, of pages after Shrink). The huge-page advice asks for nothing
+// What the calls rely on: a text is mapped exactly when its capacity is at
+// least SmallestMappedText; a mapped text's start is page-aligned, as mmap
+// and mremap give it, and its capacity is a whole number of pages (of huge
+// pages after Grow, of pages after Shrink). The huge-page advice asks for nothing
 // more: where a moved text's start is not at a huge-page boundary, its first
 // and last pieces simply get small pages.
 #include "../Storage.h"
@@ -56,12 +57,14 @@ char* MapAligned(std::size_t size) {
   return reinterpret_cast<char*>(aligned);
 }
 
+bool Mapped(const Text& text) { return text.capacity >= SmallestMappedText; }
+
 }  // namespace
 
 void Grow(Text& text, std::size_t needed) {
-  if (!text.mapped && needed < SmallestMappedText) return heap::Grow(text, needed);
+  if (!Mapped(text) && needed < SmallestMappedText) return heap::Grow(text, needed);
   std::size_t capacity = RoundUp(needed, HugePage);
-  if (text.mapped) {
+  if (Mapped(text)) {
     void* grown = mremap(text.bytes, text.capacity, capacity, MREMAP_MAYMOVE);
     if (grown == MAP_FAILED) throw std::bad_alloc();
     text.bytes = static_cast<char*>(grown);
@@ -76,19 +79,29 @@ void Grow(Text& text, std::size_t needed) {
   std::free(text.bytes);
   text.bytes = fresh;
   text.capacity = capacity;
-  text.mapped = true;
 }
 
+// A text that no longer fills a huge page goes back to the heap (a copy of
+// less than one), so that it is mapped exactly when its capacity says so.
 void Shrink(Text& text) {
-  if (!text.mapped) return heap::Shrink(text);
+  if (!Mapped(text)) return heap::Shrink(text);
   if (text.size == 0) return Release(text);
+  if (text.size < SmallestMappedText) {
+    if (void* small = std::malloc(text.size)) {
+      std::memcpy(small, text.bytes, text.size);
+      munmap(text.bytes, text.capacity);
+      text.bytes = static_cast<char*>(small);
+      text.capacity = text.size;
+    }
+    return;
+  }
   std::size_t capacity = RoundUp(text.size, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
   if (capacity < text.capacity && munmap(text.bytes + capacity, text.capacity - capacity) == 0)
     text.capacity = capacity;
 }
 
 void Release(Text& text) {
-  if (!text.mapped) return heap::Release(text);
+  if (!Mapped(text)) return heap::Release(text);
   munmap(text.bytes, text.capacity);
   text = Text();
 }

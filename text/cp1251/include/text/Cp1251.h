@@ -58,13 +58,6 @@ constexpr std::string_view View(const Cp1251Text<Capacity>& text) {
   return {text.bytes, text.size};
 }
 
-// As Cp1251ByteOf, with no constant result where the code page lacks it.
-consteval char Cp1251Byte(char32_t code) {
-  int byte = Cp1251ByteOf(code);
-  if (byte < 0) throw "a character that Windows-1251 lacks";
-  return static_cast<char>(byte);
-}
-
 template <std::size_t Size>
 consteval Cp1251Text<Size> FromUtf8(const char8_t (&utf8)[Size]) {
   Cp1251Text<Size> text;
@@ -73,7 +66,9 @@ consteval Cp1251Text<Size> FromUtf8(const char8_t (&utf8)[Size]) {
     std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
     for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (utf8[i + k] & 0x3F);
-    text.bytes[text.size++] = Cp1251Byte(code);
+    int byte = Cp1251ByteOf(code);
+    if (byte < 0) throw "a character that Windows-1251 lacks";  // which then does not compile
+    text.bytes[text.size++] = static_cast<char>(byte);
     i += length;
   }
   return text;

@@ -1,7 +1,7 @@
 // A growable byte text for texts that may be far larger than memory is
 // comfortable with: firstlast's segment and words. It grows by half its size
-// at a time in memory that the platform gives it (Linux/, Windows/ beside
-// Text.cpp); each platform's file says what growing costs there.
+// at a time in memory that the platform gives it (Linux/Storage.cpp on
+// Linux, HeapStorage.cpp elsewhere); each says what growing costs there.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,6 @@ struct Text {
   char* bytes = nullptr;
   std::size_t size = 0;
   std::size_t capacity = 0;
-  bool mapped = false;  // its memory is the system's pages rather than the C heap
 };
 
 // Adds count bytes, which must lie outside the text, to its end. Throws
