@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "ScanForms.h"
@@ -62,11 +64,19 @@ std::vector<unsigned char> RandomRun(std::mt19937& random, std::size_t length, i
   return run;
 }
 
-// Whether the processor has the vector forms' instructions, asked of the
-// processor itself, whatever a test has set the forms to.
+// Whether the processor has the vector forms' instructions, as the system
+// reports them (on Linux, the flags in /proc/cpuinfo), whatever a test has
+// set the forms to.
 bool ProcessorForms() {
 #ifdef TEXT_AVX2_FORMS
+#ifdef __linux__
+  std::ifstream cpus("/proc/cpuinfo");
+  for (std::string line; std::getline(cpus, line);)
+    if (line.starts_with("flags")) return (line + " ").find(" avx2 ") != std::string::npos;
+  return false;
+#else
   return __builtin_cpu_supports("avx2");
+#endif
 #else
   return false;
 #endif
@@ -215,6 +225,14 @@ TEST_P(Scans, MarkingFindsEachNewByteOfALongRun) {
   EXPECT_EQ(seen, all);
 }
 
+// The Windows-1251 byte of a code point of the Cyrillic block, from the
+// tests' own chart, or "?" where the code page lacks it.
+unsigned char CyrillicByte(char32_t code) {
+  for (int c = 0x80; c < 0x100; ++c)
+    if (Cp1251CodePoint(static_cast<unsigned char>(c)) == code) return static_cast<unsigned char>(c);
+  return '?';
+}
+
 // The plain loop of DecodeCyrillicUtf8, restated: ASCII as it is (an LF only
 // after a CR of the run), a lead byte 0xD0 or 0xD1 with a trail byte as the
 // Cyrillic block's byte.
@@ -224,7 +242,7 @@ void PlainDecodeCyrillic(const unsigned char*& in, const unsigned char* end, uns
     if (*in < 0x80 && (*in != '\n' || (in != begin && in[-1] == '\r'))) {
       *out++ = *in++;
     } else if ((*in == 0xD0 || *in == 0xD1) && end - in >= 2 && in[1] >= 0x80 && in[1] < 0xC0) {
-      *out++ = text::CyrillicBlockBytes.of[(*in - 0xD0) * 64 + (in[1] - 0x80)];
+      *out++ = CyrillicByte(0x400 + (*in - 0xD0) * 64 + (in[1] - 0x80));
       in += 2;
     } else {
       return;
@@ -234,10 +252,9 @@ void PlainDecodeCyrillic(const unsigned char*& in, const unsigned char* end, uns
 
 // UTF-8 made of pieces that the fast case takes (ASCII, CR LF, the letters,
 // Ё and ё, the block's other characters), mostly, and of pieces it stops at
-// (LF alone,
-// characters outside the block, a lead byte without its trail byte, a trail
-// byte alone), rarely, commonly or never; a cut at any length splits a
-// two-byte letter at times.
+// (LF alone, characters outside the block, a lead byte without its trail
+// byte, a trail byte alone), rarely, commonly or never; a cut at any length
+// splits a two-byte letter at times.
 std::vector<unsigned char> RandomUtf8(std::mt19937& random, std::size_t length, int stopPercent) {
   static const std::vector<std::vector<unsigned char>> Taken = {
       {0x0D, 0x0A}, {'a'},        {' '},        {'.'},        {'\r'},       {0x1A},       {0x7F},
@@ -282,9 +299,6 @@ TEST_P(Scans, DecodingCyrillicUtf8IsItsPlainLoopAtEveryLengthAndAlignment) {
   }
 }
 
-// Letters mostly, Ё and ё among them, and the bytes that end a run (0xBF
-// just below them, 0xA7 and 0xB9 beside Ё and ё, ASCII, 0x80), so that the
-// runs end in every lane of a block.
 // Letters alone, as a long word gives them, with their pairs of bytes in
 // either place within the blocks (after an ASCII byte or not), and a stop at
 // times.
@@ -331,10 +345,7 @@ void PlainDecodeCyrillicUtf16(const unsigned char*& in, const unsigned char* end
     if (unit < 0x80 && (unit != '\n' || before == '\r')) {
       *out++ = static_cast<unsigned char>(unit);
     } else if (unit >= 0x400 && unit < 0x480) {
-      unsigned char byte = '?';
-      for (int c = 0x80; c < 0x100; ++c)
-        if (Cp1251CodePoint(static_cast<unsigned char>(c)) == unit) byte = static_cast<unsigned char>(c);
-      *out++ = byte;
+      *out++ = CyrillicByte(unit);
     } else {
       return;
     }

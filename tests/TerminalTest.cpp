@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -230,7 +231,10 @@ TEST(TerminalTest, AHangUpMidSentenceEndsTheProgram) {
   ASSERT_TRUE(terminal.Shows(" 1e "));  // the prompt, in any character set
   terminal.Type("Мама мы");
   terminal.HangUp();
-  EXPECT_NE(terminal.ExitStatus(), -1) << "still running after the hang-up";
+  // As any program at a terminal that goes away: ended by the hang-up
+  // signal, whose default it keeps, with no report.
+  EXPECT_EQ(terminal.ExitStatus(), 128 + SIGHUP) << "not ended by the hang-up: " << terminal.output;
+  EXPECT_EQ(terminal.output.find("{"), std::string::npos) << terminal.output;
 }
 
 }  // namespace

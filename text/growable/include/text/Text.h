@@ -10,8 +10,7 @@
 namespace text {
 
 // An empty text is all zeros, so a program-wide text needs no set-up. A text
-// holds its memory for the whole run; the tests give it back with
-// storage::Release (Storage.h).
+// holds its memory for the whole run.
 struct Text {
   char* bytes = nullptr;
   std::size_t size = 0;
