@@ -127,27 +127,15 @@ std::size_t ReadOrFail(unsigned char* buffer, std::size_t capacity) {
   return count;
 }
 
-// The count bytes just read at bytes, as far as they go before a byte 26,
-// which ends the input there: what follows it is never read. Every byte
-// read passes here once, so that nothing after it needs to look for 26.
-std::size_t UpToEndOfInput(const unsigned char* bytes, std::size_t count) {
-  const unsigned char* end = FindByte(bytes, bytes + count, EndOfInput);
-  if (end != bytes + count) InputEnded = true;
-  return static_cast<std::size_t>(end - bytes);
-}
-
 // Reads the next block when all read so far is taken; false at end of
 // input, which lasts.
 bool Refill() {
-  while (!InputEnded) {
-    std::size_t count = ReadOrFail(InputBuffer, InputBlockSize);
-    if (count == 0) InputEnded = true;
-    count = UpToEndOfInput(InputBuffer, count);
-    detail::Next = InputBuffer;
-    detail::End = InputBuffer + count;
-    if (count > 0) return true;
-  }
-  return false;
+  if (InputEnded) return false;
+  std::size_t count = ReadOrFail(InputBuffer, InputBlockSize);
+  detail::Next = InputBuffer;
+  detail::End = InputBuffer + count;
+  InputEnded = count == 0;
+  return count > 0;
 }
 
 }  // namespace
@@ -187,10 +175,17 @@ Encoding UseEncoding(const char* name) {
   return Encoding::Used;
 }
 
-unsigned char detail::ReadCharSlow() { return Refill() ? *Next++ : EndOfInput; }
+unsigned char detail::ReadCharSlow() { return Unread().empty() ? EndOfInput : *Next++; }
 
+// A byte 26 first in the unread input ends the input there: what follows it
+// is never read. This is the one place that reads it so.
 std::span<const unsigned char> Unread() {
   if (detail::Next == detail::End && !Refill()) return {};
+  if (*detail::Next == EndOfInput) {
+    detail::End = detail::Next;
+    InputEnded = true;
+    return {};
+  }
   return {detail::Next, detail::End};
 }
 
@@ -204,7 +199,7 @@ std::size_t ReadInto(unsigned char* into, std::size_t count) {
     if (read == 0) InputEnded = true;
     // Nothing is left in the buffer, which starts again at its start.
     detail::Next = detail::End = InputBuffer;
-    return UpToEndOfInput(into, read);
+    return read;
   }
   auto unread = Unread();
   if (count > unread.size()) count = unread.size();
@@ -229,12 +224,12 @@ void PutBack(const unsigned char* bytes, std::size_t count) {
 void SkipLine() {
   for (auto unread = Unread(); !unread.empty(); unread = Unread()) {
     const unsigned char* end = unread.data() + unread.size();
-    const unsigned char* lineFeed = FindByte(unread.data(), end, LineFeed);
-    if (lineFeed != end) {
-      Take(static_cast<std::size_t>(lineFeed + 1 - unread.data()));
+    const unsigned char* stop = FindEitherByte(unread.data(), end, LineFeed, EndOfInput);
+    Take(static_cast<std::size_t>(stop - unread.data()));
+    if (stop != end && *stop == LineFeed) {
+      Take(1);
       return;
     }
-    Take(unread.size());
   }
 }
 

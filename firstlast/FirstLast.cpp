@@ -50,7 +50,7 @@ void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, T
       unsigned char* room = MakeRoom(Segment, console::InputBlockSize);
       std::size_t count = console::ReadInto(room, console::InputBlockSize);
       if (count == 0) break;  // the end of input ends the sentence
-      const unsigned char* wordEnd = FindEitherByte(room, room + count, Space, FullStop);
+      const unsigned char* wordEnd = FindAnyByte(room, room + count, Space, FullStop, EndOfInput);
       Extend(Segment, Length(room, wordEnd));
       if (wordEnd == room + count) continue;
       // The byte that ends the word, and what follows it, are read below.
@@ -59,8 +59,10 @@ void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, T
     auto unread = console::Unread();
     if (unread.empty()) break;  // the end of input ends the sentence
     const unsigned char* next = unread.data();
-    const unsigned char* stop = FindByte(next, next + unread.size(), FullStop);
-    sentenceEnded = stop != next + unread.size();
+    const unsigned char* end = next + unread.size();
+    // A byte 26 ends the input, and so the sentence, at the next Unread().
+    const unsigned char* stop = FindEitherByte(next, end, FullStop, EndOfInput);
+    sentenceEnded = stop != end && *stop == FullStop;
     if (firstPending) {
       const unsigned char* space = FindByte(next, stop, Space);
       Append(Segment, next, Length(next, space));

@@ -43,10 +43,11 @@ void AddUpperCased(LetterSet& set, const LetterSet& wordBytes) {
     if (wordBytes[c]) set[UpperTable[c]] = true;
 }
 
-// The bytes that end a word as it is read: the space and the full stop.
+// The bytes that end a word as it is read: the space, the full stop and the
+// end of input.
 constexpr ByteSet WordEnds = [] {
   ByteSet ends{};
-  ends[Space] = ends[FullStop] = true;
+  ends[Space] = ends[FullStop] = ends[EndOfInput] = true;
   return ends;
 }();
 
@@ -54,16 +55,15 @@ constexpr ByteSet WordEnds = [] {
 // upper-cased.
 unsigned char Current = 0;
 
-// The byte at stop, in the input that Unread() gave, read into Current;
-// the end of input where there is no stop.
-void TakeCurrentAt(const unsigned char* stop) {
-  Current = stop ? *stop : EndOfInput;
-  if (stop) console::Take(1);
-}
+// The byte at stop, in the input that Unread() gave and all taken up to
+// it, read into Current: a byte 26 is left to the console, which ends the
+// input there; no stop is the end of input.
+void TakeCurrentAt(const unsigned char* stop) { Current = stop ? console::ReadChar() : EndOfInput; }
 
 // The characters of the word being read marked into wordBytes, a block at a
 // time, in the one pass that stops where the word ends: gives that place (a
-// space or the full stop, not yet read), or null at the end of input.
+// space, the full stop or byte 26, not yet read), or null at the end of
+// input.
 const unsigned char* MarkRestOfWord(LetterSet& wordBytes) {
   for (auto unread = console::Unread(); !unread.empty(); unread = console::Unread()) {
     const unsigned char* end = unread.data() + unread.size();
@@ -121,21 +121,21 @@ void ReadLastWord(LetterSet& set) {
     }
     const unsigned char* begin = unread.data();
     const unsigned char* end = begin + unread.size();
-    const unsigned char* fullStop = FindByte(begin, end, FullStop);
-    const unsigned char* wordEnd = TrimByte(begin, fullStop, Space);
+    const unsigned char* sentenceEnd = FindEitherByte(begin, end, FullStop, EndOfInput);  // or the input's
+    const unsigned char* wordEnd = TrimByte(begin, sentenceEnd, Space);
     if (wordEnd != begin) {
       wordBytes = {};
       MarkBytesAfterLast(wordBytes, begin, wordEnd, Space);
       found = true;
     }
-    console::Take(static_cast<std::size_t>(fullStop - begin));
-    if (fullStop != end) {
-      TakeCurrentAt(fullStop);
+    console::Take(static_cast<std::size_t>(sentenceEnd - begin));
+    if (sentenceEnd != end) {
+      TakeCurrentAt(sentenceEnd);
       break;
     }
     if (wordEnd == end) {
       const unsigned char* stop = MarkRestOfWord(wordBytes);
-      if (!stop || *stop == FullStop) {
+      if (!stop || *stop != Space) {
         TakeCurrentAt(stop);
         break;
       }

@@ -32,6 +32,11 @@ const unsigned char* PlainFindEither(const unsigned char* begin, const unsigned 
   while (begin != end && *begin != a && *begin != b) ++begin;
   return begin;
 }
+const unsigned char* PlainFindAny(const unsigned char* begin, const unsigned char* end, unsigned char a,
+                                  unsigned char b, unsigned char c) {
+  while (begin != end && *begin != a && *begin != b && *begin != c) ++begin;
+  return begin;
+}
 const unsigned char* PlainSkip(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   while (begin != end && *begin == c) ++begin;
   return begin;
@@ -114,6 +119,8 @@ TEST_P(Scans, EachScanIsItsPlainLoopAtEveryLengthAndAlignment) {
         ASSERT_EQ(text::FindByte(begin, end, Sought), PlainFind(begin, end, Sought));
         ASSERT_EQ(text::FindEitherByte(begin, end, Sought, Other), PlainFindEither(begin, end, Sought, Other));
         ASSERT_EQ(text::FindEitherByte(begin, end, Other, Sought), PlainFindEither(begin, end, Other, Sought));
+        ASSERT_EQ(text::FindAnyByte(begin, end, Sought, Other, 0xFF), PlainFindAny(begin, end, Sought, Other, 0xFF));
+        ASSERT_EQ(text::FindAnyByte(begin, end, 0x80, 0xA0, Sought), PlainFindAny(begin, end, 0x80, 0xA0, Sought));
         ASSERT_EQ(text::SkipByte(begin, end, Sought), PlainSkip(begin, end, Sought));
         ASSERT_EQ(text::AfterLastByte(begin, end, Sought), PlainAfterLast(begin, end, Sought));
         ASSERT_EQ(text::TrimByte(begin, end, Sought), PlainTrim(begin, end, Sought));
@@ -135,6 +142,7 @@ TEST_P(Scans, ALoneByteIsFoundAtEveryPlaceOfALongRun) {
         const unsigned char* end = begin + length;
         buffer[offset + at] = Sought;
         ASSERT_EQ(text::FindEitherByte(begin, end, Sought, Other), PlainFindEither(begin, end, Sought, Other));
+        ASSERT_EQ(text::FindAnyByte(begin, end, Other, 0x80, Sought), PlainFindAny(begin, end, Other, 0x80, Sought));
         ASSERT_EQ(text::AfterLastByte(begin, end, Sought), PlainAfterLast(begin, end, Sought));
         std::fill(buffer.begin(), buffer.end(), Sought);
         buffer[offset + at] = 'x';
@@ -149,6 +157,7 @@ TEST_P(Scans, EmptyRunsWithNullEndsAreEmpty) {
   const unsigned char* none = nullptr;
   EXPECT_EQ(text::FindByte(none, none, Sought), none);
   EXPECT_EQ(text::FindEitherByte(none, none, Sought, Other), none);
+  EXPECT_EQ(text::FindAnyByte(none, none, Sought, Other, 0), none);
   EXPECT_EQ(text::SkipByte(none, none, Sought), none);
   EXPECT_EQ(text::AfterLastByte(none, none, Sought), none);
   EXPECT_EQ(text::TrimByte(none, none, Sought), none);

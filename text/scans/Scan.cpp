@@ -19,6 +19,13 @@ const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned c
   return begin;
 }
 
+const unsigned char* FindAnyByte(const unsigned char* begin, const unsigned char* end, unsigned char a, unsigned char b,
+                                 unsigned char c) {
+  AVX2_FORM_FIRST(begin = avx2::FindAnyByte(begin, end, a, b, c));
+  while (begin != end && *begin != a && *begin != b && *begin != c) ++begin;
+  return begin;
+}
+
 const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   AVX2_FORM_FIRST(begin = avx2::SkipByte(begin, end, c));
   while (begin != end && *begin == c) ++begin;

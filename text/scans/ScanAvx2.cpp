@@ -145,6 +145,23 @@ AVX2 const unsigned char* avx2::FindEitherByte(const unsigned char* begin, const
   return begin;
 }
 
+AVX2 const unsigned char* avx2::FindAnyByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
+                                            unsigned char b, unsigned char c) {
+  const __m256i allA = _mm256_set1_epi8(static_cast<char>(a));
+  const __m256i allB = _mm256_set1_epi8(static_cast<char>(b));
+  const __m256i allC = _mm256_set1_epi8(static_cast<char>(c));
+  auto any = [allA, allB, allC](const unsigned char* from) AVX2 {
+    const __m256i bytes = Load(from);
+    return static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, allA), _mm256_cmpeq_epi8(bytes, allB)),
+                        _mm256_cmpeq_epi8(bytes, allC))));
+  };
+  while (end - begin >= 128 && (any(begin) | any(begin + 32) | any(begin + 64) | any(begin + 96)) == 0) begin += 128;
+  for (; end - begin >= 32; begin += 32)
+    if (unsigned found = any(begin)) return begin + std::countr_zero(found);
+  return begin;
+}
+
 AVX2 const unsigned char* avx2::SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
   const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
   while (end - begin >= 128 && (Matches(begin, all) & Matches(begin + 32, all) & Matches(begin + 64, all) &

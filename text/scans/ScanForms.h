@@ -98,6 +98,7 @@ inline bool EncodeOneUtf8(const unsigned char*& in, unsigned char*& out) {
 // places as far as they go.
 namespace avx2 {
 decltype(text::FindEitherByte) FindEitherByte;
+decltype(text::FindAnyByte) FindAnyByte;
 decltype(text::SkipByte) SkipByte;
 decltype(text::AfterLastByte) AfterLastByte;
 decltype(text::TrimByte) TrimByte;

@@ -55,7 +55,9 @@ unsigned char ReadCharSlow();
 }  // namespace detail
 
 // The next byte of input, or text::EndOfInput at end of input.
-inline unsigned char ReadChar() { return detail::Next != detail::End ? *detail::Next++ : detail::ReadCharSlow(); }
+inline unsigned char ReadChar() {
+  return detail::Next != detail::End && *detail::Next != text::EndOfInput ? *detail::Next++ : detail::ReadCharSlow();
+}
 
 // Reads and discards input through the next line feed, or to end of input.
 void SkipLine();
@@ -74,12 +76,12 @@ void WriteLocaleText(std::string_view text);
 
 // --- The input already read, for scans over whole blocks --------------------
 //
-// The input ends at its first byte 26 (Ctrl+Z on Windows), which the
-// console finds as each block comes in: no byte handed out below is one, and
-// nothing after one is handed out.
+// The input ends at its first byte 26 (Ctrl+Z on Windows). A scan over the
+// bytes below stops at byte 26 as at its own stops, in the same pass, and
+// takes nothing from there on: the console alone reads it, as the end.
 
 // The input read and not yet taken, refilled first when there is none: at
-// least one byte, and empty only at end of input.
+// least one byte, and empty at end of input, or where the next byte is 26.
 std::span<const unsigned char> Unread();
 // Marks the first count bytes of the last Unread() as read.
 inline void Take(std::size_t count) { detail::Next += count; }
@@ -89,7 +91,8 @@ inline void Take(std::size_t count) { detail::Next += count; }
 // into into and taken. It is copied from what Unread() would give, or,
 // where nothing is left there, read from the system straight into into (a
 // file is; a Linux pipe is read into the console's block and copied, which
-// is faster there). 0 at end of input.
+// is faster there). 0 at end of input. The bytes may hold byte 26: what the
+// caller does not take, from there at the latest, it puts back.
 std::size_t ReadInto(unsigned char* into, std::size_t count);
 // Makes the last count bytes that the last ReadInto gave, at bytes, unread
 // again, to be read before anything else.

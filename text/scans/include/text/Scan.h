@@ -29,6 +29,10 @@ inline const unsigned char* FindByte(const unsigned char* begin, const unsigned 
 const unsigned char* FindEitherByte(const unsigned char* begin, const unsigned char* end, unsigned char a,
                                     unsigned char b);
 
+// The first byte that is a, b or c, or end.
+const unsigned char* FindAnyByte(const unsigned char* begin, const unsigned char* end, unsigned char a, unsigned char b,
+                                 unsigned char c);
+
 // The first byte that is not c, or end.
 const unsigned char* SkipByte(const unsigned char* begin, const unsigned char* end, unsigned char c);
 
