@@ -475,6 +475,39 @@ TEST_P(Scans, DecodingThroughAMapIsItsPlainLoopAtEveryLengthAndAlignment) {
   }
 }
 
+// Every byte but CR through a shuffled map, with CR at times, so that a byte
+// looked up in the wrong row, column or lane, or a stop missed in a lane,
+// shows.
+TEST_P(Scans, EncodingThroughAMapIsItsPlainLoopAtEveryLengthAndAlignment) {
+  std::mt19937 random(20866);
+  text::ByteMap map = ShuffledMap(random);
+  for (int stopPercent : {0, 1, 10}) {
+    for (std::size_t length = 0; length <= 200; ++length) {
+      for (std::size_t offset = 0; offset < 64; offset += 5) {
+        std::vector<unsigned char> buffer(64 + length);
+        for (auto& byte : buffer) {
+          byte = static_cast<unsigned char>(random());
+          if (byte == '\r' || static_cast<int>(random() % 100) < stopPercent) byte = random() % 2 ? '\r' : 0x8D;
+        }
+        const unsigned char* begin = buffer.data() + offset;
+        const unsigned char* end = begin + length;
+        SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", " << stopPercent
+                                        << "% stops");
+        std::vector<unsigned char> encoded(std::max<std::size_t>(length, 1)), expected(encoded.size());
+        const unsigned char* in = begin;
+        unsigned char* out = encoded.data();
+        text::EncodeBytes(in, end, out, map);
+        const unsigned char* plainIn = begin;
+        unsigned char* plainOut = expected.data();
+        for (; plainIn != end && *plainIn != '\r'; ++plainIn) *plainOut++ = map.of[*plainIn];
+        ASSERT_EQ(in - begin, plainIn - begin);
+        ASSERT_EQ(out - encoded.data(), plainOut - expected.data());
+        ASSERT_TRUE(std::equal(encoded.data(), out, expected.data()));
+      }
+    }
+  }
+}
+
 // Runs of letters (Ё and ё among them) and runs of ASCII of every length,
 // so that blocks of each alone and of both come, with a stop at times: CR,
 // and bytes just beside the letters (0xBF, 0xA7, 0xB9) or above ASCII.

@@ -382,6 +382,7 @@ bool SetUpEncoder(Encoder& encoder, const Charset& charset, bool lfLineEnds) {
   bool system = charset.kind == CharsetKind::System;
   encoder.stream = system && !charset.system.encoderStateless ? charset.system.encoder : nullptr;
   encoder.markSize = 0;
+  encoder.singleByte = !encoder.stream && !encoder.utf8;
   if (charset.kind == CharsetKind::Utf16) {
     // One mark at the start, and the order that Windows and Linux on x86-64 and ARM64 write.
     encoder.mark[0] = 0xFF;
@@ -406,6 +407,8 @@ bool SetUpEncoder(Encoder& encoder, const Charset& charset, bool lfLineEnds) {
     }
     if (size == 0) bytes[size++] = Unknown;
     SetEncoded(encoder.of[byte], bytes, size);
+    encoder.bytes.of[byte] = bytes[0];
+    if (size != 1) encoder.singleByte = false;
   }
   return charset.kind != CharsetKind::Windows1251 || lfLineEnds;
 }
@@ -432,11 +435,15 @@ std::size_t Encode(Encoder& encoder, const unsigned char*& in, const unsigned ch
   }
   while (in != end && out <= last) {
     const unsigned char* before = in;
-    if (encoder.utf8) {
-      // Letters and ASCII, as much as fits, a block at a time.
-      auto fits = static_cast<std::size_t>(roomEnd - out) / 2;
+    if (encoder.utf8 || encoder.singleByte) {
+      // Letters and ASCII in UTF-8, or any byte but CR in a single-byte
+      // set, as much as fits, a block at a time.
+      auto fits = static_cast<std::size_t>(roomEnd - out) / (encoder.utf8 ? 2 : 1);
       const unsigned char* runEnd = static_cast<std::size_t>(end - in) < fits ? end : in + fits;
-      text::EncodeUtf8(in, runEnd, out);
+      if (encoder.utf8)
+        text::EncodeUtf8(in, runEnd, out);
+      else
+        text::EncodeBytes(in, runEnd, out, encoder.bytes);
       if (in != before) continue;
     }
     unsigned char c = *in++;

@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "../Platform.h"
+#include "text/Recoding.h"
 
 namespace console::conversion {
 
@@ -71,6 +72,9 @@ struct EncodedByte {
 struct Encoder {
   EncodedByte of[256];
   bool utf8 = false;
+  // Where every byte is encoded alone as one byte: those bytes.
+  bool singleByte = false;
+  text::ByteMap bytes;
   bool lfLineEnds = false;
   bool carriageReturnPending = false;
   void* stream = nullptr;

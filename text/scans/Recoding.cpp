@@ -45,6 +45,16 @@ void DecodeBytes(const unsigned char*& inPlace, const unsigned char* end, unsign
   outPlace = out;
 }
 
+void EncodeBytes(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace,
+                 const ByteMap& map) {
+  AVX2_FORM_FIRST(avx2::EncodeBytes(inPlace, end, outPlace, map));
+  const unsigned char* in = inPlace;
+  unsigned char* out = outPlace;
+  for (; in != end && *in != CarriageReturn; ++in) *out++ = map.of[*in];
+  inPlace = in;
+  outPlace = out;
+}
+
 void EncodeUtf8(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace) {
   AVX2_FORM_FIRST(avx2::EncodeUtf8(inPlace, end, outPlace));
   const unsigned char* in = inPlace;

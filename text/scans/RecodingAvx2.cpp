@@ -2,7 +2,7 @@
 // ASCII and two-byte Cyrillic letters at a step, each letter's two bytes made
 // one and the lead bytes squeezed out with one shuffle; DecodeCyrillicUtf16
 // packs 32 units of ASCII and letters into 32 bytes; DecodeBytes looks 32
-// bytes up in a map at a step; EncodeUtf8 copies 32 bytes of ASCII or makes 32 letters 64 bytes.
+// bytes up in a map at a step, as EncodeBytes does; EncodeUtf8 copies 32 bytes of ASCII or makes 32 letters 64 bytes.
 // Compiled with AVX2 for these functions alone, as the scans' forms are
 // (ScanAvx2.cpp). Each goes as far as it can, and Recoding.cpp's plain loop
 // goes on from there.
@@ -259,36 +259,63 @@ AVX2 void avx2::DecodeCyrillicUtf16(const unsigned char*& inPlace, const unsigne
 // four: the sixteen rows are looked up at the block's columns with a shuffle
 // each, and the one for each byte chosen by those four bits, one bit a
 // level, with blends that read the bit shifted into each byte's top bit.
+struct MapRows {
+  __m256i of[16];
+};
+
+AVX2 inline MapRows RowsOf(const ByteMap& map) {
+  MapRows rows;
+  for (int row = 0; row < 16; ++row)
+    rows.of[row] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map.of + 16 * row)));
+  return rows;
+}
+
+AVX2 inline __m256i LookUp(__m256i block, const MapRows& rows) {
+  __m256i columns = _mm256_and_si256(block, Bytes(0x0F));
+  __m256i chosen[8];
+  __m256i byBit4 = _mm256_slli_epi16(block, 3);
+  for (int pair = 0; pair < 8; ++pair)
+    chosen[pair] = _mm256_blendv_epi8(_mm256_shuffle_epi8(rows.of[2 * pair], columns),
+                                      _mm256_shuffle_epi8(rows.of[2 * pair + 1], columns), byBit4);
+  __m256i byBit5 = _mm256_slli_epi16(block, 2);
+  for (int pair = 0; pair < 4; ++pair)
+    chosen[pair] = _mm256_blendv_epi8(chosen[2 * pair], chosen[2 * pair + 1], byBit5);
+  __m256i byBit6 = _mm256_slli_epi16(block, 1);
+  for (int pair = 0; pair < 2; ++pair)
+    chosen[pair] = _mm256_blendv_epi8(chosen[2 * pair], chosen[2 * pair + 1], byBit6);
+  return _mm256_blendv_epi8(chosen[0], chosen[1], block);
+}
+
 AVX2 void avx2::DecodeBytes(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace,
                             const ByteMap& map) {
-  const unsigned char* const begin = inPlace;
-  const unsigned char* in = begin;
+  const unsigned char* in = inPlace;
   unsigned char* out = outPlace;
-  __m256i rows[16];
-  for (int row = 0; row < 16; ++row)
-    rows[row] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map.of + 16 * row)));
+  const MapRows rows = RowsOf(map);
   unsigned carriageReturnBefore = 0;
   while (end - in >= 32) {
-    __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-    __m256i columns = _mm256_and_si256(block, Bytes(0x0F));
-    __m256i chosen[8];
-    __m256i byBit4 = _mm256_slli_epi16(block, 3);
-    for (int pair = 0; pair < 8; ++pair)
-      chosen[pair] = _mm256_blendv_epi8(_mm256_shuffle_epi8(rows[2 * pair], columns),
-                                        _mm256_shuffle_epi8(rows[2 * pair + 1], columns), byBit4);
-    __m256i byBit5 = _mm256_slli_epi16(block, 2);
-    for (int pair = 0; pair < 4; ++pair)
-      chosen[pair] = _mm256_blendv_epi8(chosen[2 * pair], chosen[2 * pair + 1], byBit5);
-    __m256i byBit6 = _mm256_slli_epi16(block, 1);
-    for (int pair = 0; pair < 2; ++pair)
-      chosen[pair] = _mm256_blendv_epi8(chosen[2 * pair], chosen[2 * pair + 1], byBit6);
-    __m256i bytes = _mm256_blendv_epi8(chosen[0], chosen[1], block);
+    __m256i bytes = LookUp(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)), rows);
     unsigned carriageReturns = Mask(_mm256_cmpeq_epi8(bytes, Bytes(CarriageReturn)));
     if (!LineFeedsAfterCarriageReturns(Mask(_mm256_cmpeq_epi8(bytes, Bytes(LineFeed))), carriageReturns,
                                        carriageReturnBefore))
-      break;  // the LF alone is in this block, for the loop below to stop at
+      break;  // the LF alone is in this block, for the plain loop to stop at
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
     carriageReturnBefore = carriageReturns >> 31;
+    in += 32;
+    out += 32;
+  }
+  inPlace = in;
+  outPlace = out;
+}
+
+AVX2 void avx2::EncodeBytes(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace,
+                            const ByteMap& map) {
+  const unsigned char* in = inPlace;
+  unsigned char* out = outPlace;
+  const MapRows rows = RowsOf(map);
+  while (end - in >= 32) {
+    __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    if (Mask(_mm256_cmpeq_epi8(block, Bytes(CarriageReturn))) != 0) break;  // for the plain loop to stop at
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), LookUp(block, rows));
     in += 32;
     out += 32;
   }

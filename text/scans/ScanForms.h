@@ -119,6 +119,8 @@ decltype(text::DecodeBytes) DecodeBytes;
 // Takes 32 bytes at a step where they are all ASCII or all letters; any
 // other block a byte at a time.
 decltype(text::EncodeUtf8) EncodeUtf8;
+// Looks 32 bytes up at a step, as DecodeBytes does.
+decltype(text::EncodeBytes) EncodeBytes;
 }  // namespace avx2
 #endif
 

@@ -38,6 +38,11 @@ void DecodeCyrillicUtf16(const unsigned char*& in, const unsigned char* end, uns
 // after a CR of the run). out must have room for end - in bytes.
 void DecodeBytes(const unsigned char*& in, const unsigned char* end, unsigned char*& out, const ByteMap& map);
 
+// Encodes each byte from in as its byte of map, advancing in and out past
+// what it encodes; stops at a CR (the caller decides what a CR becomes).
+// out must have room for end - in bytes.
+void EncodeBytes(const unsigned char*& in, const unsigned char* end, unsigned char*& out, const ByteMap& map);
+
 // Encodes from in while each byte is ASCII other than CR (the caller decides
 // what a CR becomes), as it is, or a Russian letter (А to я, 0xC0 to 0xFF,
 // and Ё and ё, 0xA8 and 0xB8), as its two UTF-8 bytes, advancing in and out
