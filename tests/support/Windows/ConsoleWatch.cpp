@@ -18,7 +18,8 @@
 //   --output-pipe-nowait  standard output the client end of a named byte pipe
 //                         in PIPE_NOWAIT, which this process drains slowly
 //   --output-pipe-full    standard output into a pipe that nobody reads, whose
-//                         read end is closed just after the event is sent
+//                         read end is closed 50 ms after the event is sent;
+//                         the event comes MS after the pipe first holds bytes
 //   --output-write-only   standard output the console opened for writing alone
 //   --then=PROGRAM2       PROGRAM's output piped into PROGRAM2, whose output is
 //                         the console; PROGRAM2 starts once PROGRAM has set
@@ -307,13 +308,24 @@ int main(int argc, char** argv) {
     if (!keys.empty()) TypeKeys(keys);
   }
   if (eventAfter >= 0) {
-    // Where PROGRAM writes to the console, the event comes once it has.
+    // Where PROGRAM writes to the console, the event comes once it has; into
+    // a full pipe, once its bytes are there, so that it is surely writing
+    // (and its handler long set) however slowly a loaded machine starts it.
     bool writesToConsole = output == ConsoleOutput || outputWriteOnly;
     for (int waited = 0; writesToConsole && !cursorMoved() && waited < 10000; waited += 5) Sleep(5);
+    DWORD waiting = 0;
+    for (int waited = 0; outputPipeFull && waiting == 0 && waited < 20000; waited += 5) {
+      if (!PeekNamedPipe(pipeRead, nullptr, 0, nullptr, &waiting, nullptr)) break;
+      if (waiting == 0) Sleep(5);
+    }
     Sleep(static_cast<DWORD>(eventAfter));
     GenerateConsoleCtrlEvent(event, 0);
-    // The reader of a full pipe goes too, as "more" does on Ctrl+C.
-    if (outputPipeFull) CloseHandle(pipeRead);
+    // The reader of a full pipe goes too, a moment later, as "more" does
+    // when the same Ctrl+C ends it.
+    if (outputPipeFull) {
+      Sleep(50);
+      CloseHandle(pipeRead);
+    }
   }
   if (WaitForSingleObject(first, static_cast<DWORD>(timeout)) != WAIT_OBJECT_0) TerminateProcess(first, 0xDEAD);
   WaitForSingleObject(first, INFINITE);
