@@ -31,9 +31,8 @@ std::size_t OutputCount = 0;
 bool InputEnded = false;
 bool Interactive = false;
 const char* ProgramName = "";
-// The set a terminal's text is in, found once at start, where terminals are
-// converted.
-bool TerminalsConverted = false;
+// The set a terminal's text is in, found once at start: raw Windows-1251
+// where terminals are not converted.
 conversion::Charset TerminalText;
 
 // "<program>: <message>" on standard error, and the program ends.
@@ -151,10 +150,10 @@ void Start(const char* programName) {
   platform::Start();
   Interactive = platform::OutputIsInteractive();
   bool typed = platform::InputIsTyped();
-  TerminalsConverted = conversion::ConvertsTerminals(TerminalText);
-  if (TerminalsConverted && typed) conversion::DecodeInput(TerminalText);
+  bool terminalsConverted = conversion::ConvertsTerminals(TerminalText);
+  if (terminalsConverted && typed) conversion::DecodeInput(TerminalText);
   // The terminal takes its line ends as they are.
-  if (TerminalsConverted && Interactive) conversion::EncodeOutput(TerminalText, false);
+  if (terminalsConverted && Interactive) conversion::EncodeOutput(TerminalText, false);
 }
 
 Encoding UseEncoding(const char* name) {
@@ -256,10 +255,9 @@ void Finish() {
 
 void WriteLocaleText(std::string_view text) {
   Flush();
-  conversion::Charset charset = TerminalsConverted ? TerminalText : conversion::Charset{};
   auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   int error = 0;
-  bool written = conversion::SetUpEncoder(conversion::LocaleTextEncoder, charset, platform::LfLineEnds)
+  bool written = conversion::SetUpEncoder(conversion::LocaleTextEncoder, TerminalText, platform::LfLineEnds)
                      ? WriteEncoded(conversion::LocaleTextEncoder, bytes, text.size(), true, error)
                      : platform::Write(bytes, text.size(), error);
   if (!written) FailIo(error, "writing standard output");

@@ -81,20 +81,6 @@ bool Write(const unsigned char* bytes, std::size_t count, int& error) {
   return true;
 }
 
-namespace {
-
-// The locale's character set, the C locale's ASCII counting as UTF-8: it
-// would turn all Cyrillic into "?", and terminals today speak UTF-8.
-const char* LocaleCharsetName() {
-  std::setlocale(LC_CTYPE, "");
-  const char* name = nl_langinfo(CODESET);
-  if (!name || !*name) return "UTF-8";
-  std::string folded = FoldedCharsetName(name);
-  return folded == "ANSIX3.41968" || folded == "ASCII" ? "UTF-8" : name;
-}
-
-}  // namespace
-
 void Start() {
   // A reader that has gone away, or a file that may grow no more, is reported
   // as an I/O error (32, 27) rather than ending the program without a word.
@@ -126,7 +112,15 @@ bool OutputIsInteractive() { return OutputTerminal; }
 
 bool InputIsTyped() { return InputTerminal; }
 
-const char* TerminalCharsetName() { return LocaleCharsetName(); }
+// The locale's character set, the C locale's ASCII counting as UTF-8: it
+// would turn all Cyrillic into "?", and terminals today speak UTF-8.
+const char* TerminalCharsetName() {
+  std::setlocale(LC_CTYPE, "");
+  const char* name = nl_langinfo(CODESET);
+  if (!name || !*name) return "UTF-8";
+  std::string folded = FoldedCharsetName(name);
+  return folded == "ANSIX3.41968" || folded == "ASCII" ? "UTF-8" : name;
+}
 
 const bool LfLineEnds = true;
 

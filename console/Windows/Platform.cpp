@@ -111,13 +111,14 @@ constexpr std::size_t OldConsoleTransfer = 1u << 14;
 std::size_t InputLimit = MaxTransfer;
 std::size_t OutputLimit = MaxTransfer;
 
-// A console output handle is a character device that takes a console write,
-// whether or not its modes can be read: one opened for writing alone
-// (CONOUT$ with GENERIC_WRITE) has none to read. NUL is a character device
-// too, but no console.
+// A console output handle has modes to read, or is a character device that
+// takes a console write: one opened for writing alone (CONOUT$ with
+// GENERIC_WRITE) has no modes to read. NUL is a character device too, but no
+// console.
 bool IsConsoleOutput(HANDLE handle) {
-  DWORD written = 0;
-  return GetFileType(handle) == FILE_TYPE_CHAR && WriteConsoleA(handle, "", 0, &written, nullptr);
+  DWORD mode = 0, written = 0;
+  return GetConsoleMode(handle, &mode) ||
+         (GetFileType(handle) == FILE_TYPE_CHAR && WriteConsoleA(handle, "", 0, &written, nullptr));
 }
 
 // A Windows pipe, named or anonymous; a handle that is a pipe to the system
@@ -137,7 +138,7 @@ void Start() {
   Output = GetStdHandle(STD_OUTPUT_HANDLE);
   InputConsole = GetConsoleMode(Input, &FoundInputMode) != 0;
   OutputModeKnown = GetConsoleMode(Output, &FoundOutputMode) != 0;
-  OutputConsole = OutputModeKnown || IsConsoleOutput(Output);
+  OutputConsole = IsConsoleOutput(Output);
   InputPipe = !InputConsole && IsPipe(Input);
   OutputPipe = !OutputConsole && IsPipe(Output);
   if (InputConsole) SetConsoleMode(Input, (FoundInputMode | TypingMode) & ~NoTypingMode);
@@ -417,9 +418,7 @@ void DescribeError(int error, char* text, std::size_t size) {
   // Taken in UTF-16 and written in the code page that a console showing
   // standard error shows now (1251 where this program set it), or in 1251,
   // whatever the system's ANSI code page; what that page lacks becomes "?".
-  DWORD mode = 0;
-  HANDLE errorHandle = GetStdHandle(STD_ERROR_HANDLE);
-  UINT shown = GetConsoleMode(errorHandle, &mode) || IsConsoleOutput(errorHandle) ? GetConsoleOutputCP() : 0;
+  UINT shown = IsConsoleOutput(GetStdHandle(STD_ERROR_HANDLE)) ? GetConsoleOutputCP() : 0;
   UINT codePage = shown != 0 ? shown : Windows1251;
   // UTF-8 and a few other pages take no flags and no character for what they lack.
   bool flagsTaken = codePage != CP_UTF8 && codePage < 50000;

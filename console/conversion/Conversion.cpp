@@ -343,6 +343,7 @@ Opened FindCharset(const char* name, Charset& charset) {
 }
 
 bool ConvertsTerminals(Charset& charset) {
+  charset = Charset{};
   const char* name = platform::TerminalCharsetName();
   if (!name) return false;
   // Where the system has no converter for it, the raw bytes are the best left.

@@ -34,8 +34,9 @@ using platform::Opened;
 Opened FindCharset(const char* name, Charset& charset);
 
 // Whether this platform converts terminals (a Windows console is switched to
-// code page 1251 instead); if so, charset is the set their text is in, or
-// raw Windows-1251 where the system has no converter for it.
+// code page 1251 instead); charset is the set their text is in, or raw
+// Windows-1251 where they are not converted or the system has no converter
+// for it.
 bool ConvertsTerminals(Charset& charset);
 
 // --- Input ------------------------------------------------------------------
