@@ -2,6 +2,9 @@
 
 #include "ScanForms.h"
 
+// The AVX2 forms, which the plain forms below let go first.
+#include "RecodingAvx2.inc"
+
 namespace text {
 
 // Each conversion is its plain loop of one character a step, from where

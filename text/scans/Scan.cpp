@@ -2,6 +2,9 @@
 
 #include "ScanForms.h"
 
+// The AVX2 forms, which the plain forms below let go first.
+#include "ScanAvx2.inc"
+
 namespace text {
 
 #ifdef TEXT_AVX2_FORMS

@@ -1,10 +1,11 @@
 // What the plain and the AVX2 forms of the scans and conversions share:
-// the flag that chooses between them, the steps of one character that both
-// take, and the AVX2 forms' declarations. Each function of text/Scan.h and
-// text/Recoding.h is defined in Scan.cpp or Recoding.cpp as its plain loop,
-// which is its contract and runs everywhere, after one line that first lets
-// its AVX2 form (ScanAvx2.cpp, RecodingAvx2.cpp) go as far as it can where
-// forms::Avx2 says so. Private to the text layer and its tests.
+// the flag that chooses between them, and the steps of one character that
+// both take. Each function of text/Scan.h and text/Recoding.h is defined in
+// Scan.cpp or Recoding.cpp as its plain loop, which is its contract and runs
+// everywhere, after one line that first lets its AVX2 form (of the same
+// name, in namespace avx2, from ScanAvx2.inc or RecodingAvx2.inc, which
+// those files include) go as far as it can where forms::Avx2 says so.
+// Private to the text layer and its tests.
 #pragma once
 
 #include "text/Characters.h"
@@ -89,39 +90,6 @@ inline bool EncodeOneUtf8(const unsigned char*& in, unsigned char*& out) {
   if (forms::Avx2) call
 #else
 #define AVX2_FORM_FIRST(call)
-#endif
-
-#ifdef TEXT_AVX2_FORMS
-// Each with its contract's signature. They give the place where the plain
-// loop goes on: the one they found, or where the last few bytes of the run
-// begin (end there, for the backward scans); the conversions advance their
-// places as far as they go.
-namespace avx2 {
-decltype(text::FindEitherByte) FindEitherByte;
-decltype(text::FindAnyByte) FindAnyByte;
-decltype(text::SkipByte) SkipByte;
-decltype(text::AfterLastByte) AfterLastByte;
-decltype(text::TrimByte) TrimByte;
-// Both pass over 64 bytes at a time while those are all already in seen (as
-// most bytes of a long word are); a block holding a new byte, which happens
-// at most 256 times a call, or the stop byte, is taken byte by byte.
-decltype(text::MarkBytesUntil) MarkBytesUntil;
-decltype(text::MarkBytesAfterLast) MarkBytesAfterLast;
-// Takes 32 bytes at a step where they hold only such characters and the
-// Cyrillic ones among them are letters (А to я, Ё, ё); any other block is
-// taken a character at a time.
-decltype(text::DecodeCyrillicUtf8) DecodeCyrillicUtf8;
-// Takes 32 units at a step where they are all ASCII or letters (А to я, Ё,
-// ё); any other block is taken a unit at a time.
-decltype(text::DecodeCyrillicUtf16) DecodeCyrillicUtf16;
-// Looks 32 bytes up at a step, in the map's sixteen rows of sixteen.
-decltype(text::DecodeBytes) DecodeBytes;
-// Takes 32 bytes at a step where they are all ASCII or all letters; any
-// other block a byte at a time.
-decltype(text::EncodeUtf8) EncodeUtf8;
-// Looks 32 bytes up at a step, as DecodeBytes does.
-decltype(text::EncodeBytes) EncodeBytes;
-}  // namespace avx2
 #endif
 
 }  // namespace text

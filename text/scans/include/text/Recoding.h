@@ -4,7 +4,7 @@
 // console's conversion takes every other character itself, one at a time.
 // Each one's contract is the plain loop of one character a step
 // (Recoding.cpp), which goes on from where the AVX2 form (32 characters at a
-// time, RecodingAvx2.cpp) stops; the tests hold the two at every length and
+// time, RecodingAvx2.inc) stops; the tests hold the two at every length and
 // alignment, as the scans are held.
 //
 // The decoders leave an LF alone to their caller, which decides what it

@@ -5,7 +5,7 @@
 // may have null ends. Where the processor has AVX2, the scans other than
 // FindByte (which is the C library's memchr) compare 32 bytes at a time, the
 // marking scans passing over 64 at a time, and the plain loop takes what
-// they leave; elsewhere they are that plain loop (Scan.cpp, ScanAvx2.cpp).
+// they leave; elsewhere they are that plain loop (Scan.cpp, ScanAvx2.inc).
 #pragma once
 
 #include <array>
