@@ -1,8 +1,11 @@
 # add_console_program(NAME CORE): one of the two programs, its main.cpp
 # linked with its core, the command line and the console of the system it
-# runs on, and installed.
+# runs on, and installed. What the program does, for its usage text, is in
+# Description.txt beside main.cpp, which main.cpp takes as Description.h.
 function(add_console_program name core)
+  two_language_text(${CMAKE_CURRENT_SOURCE_DIR}/Description.txt ${CMAKE_CURRENT_BINARY_DIR}/Description.h Description)
   add_executable(${name} main.cpp)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${name} PRIVATE ${core} commandline console_system)
   install(TARGETS ${name} RUNTIME DESTINATION bin)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT WIN32 AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "Channels.h"  // made from the platform's Channels.txt
 #include "Usage.h"
 #include "console/Console.h"
 #include "text/Cp1251.h"
@@ -28,17 +29,15 @@ void AddUsage(std::string& help, std::string_view usage, const char* programName
               std::string_view channels, std::string_view exit, std::string_view more) {
   help.append(usage).append(programName).append(usage::Forms).append(does).append(channels);
   help.append("  ").append(programName).append(" --encoding=UTF-8 < text.txt\r\n");
-  help.append(exit).append(more).append(usage::MorePrefix);
-  if (usage::MoreNamesTheProgram) help.append(programName);
-  help.append("\r\n");
+  help.append(exit).append(more).append(usage::More(programName)).append("\r\n");
 }
 
 void WriteHelp(const char* programName, const ProgramDescription& description) {
   std::string help;
-  AddUsage(help, View(FromUtf8(u8"Использование: ")), programName, description.russian, usage::RussianChannels,
+  AddUsage(help, View(FromUtf8(u8"Использование: ")), programName, description.russian, View(ChannelsInRussian),
            View(RussianExit), View(FromUtf8(u8" Подробнее: ")));
   help.append("\r\n");
-  AddUsage(help, "Usage: ", programName, description.english, usage::EnglishChannels, EnglishExit, " More: ");
+  AddUsage(help, "Usage: ", programName, description.english, View(ChannelsInEnglish), EnglishExit, " More: ");
   console::WriteLocaleText(help);
 }
 

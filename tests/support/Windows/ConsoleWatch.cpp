@@ -47,7 +47,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -124,63 +126,58 @@ std::string Unescape(const std::string& text) {
   return keys;
 }
 
+// The options of the command line, by name; an option given without a value
+// holds "". Only --then-argument may be given more than once.
+std::map<std::string, std::string> Options;
+std::string ThenArguments;
+
+// Takes the options at the start of argv into Options, and gives the index
+// of the first argument after them; argc for an unknown option.
+int TakeOptions(int argc, char** argv) {
+  // Each name between two spaces.
+  constexpr std::string_view Known =
+      " code-pages add-input-mode clear-output-mode input output error output-pipe output-pipe-nowait"
+      " output-pipe-full output-write-only then then-start sample keys ctrl-c ctrl-break ignore-ctrl-c timeout ";
+  int at = 2;
+  for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
+    std::string option = argv[at] + 2;
+    std::size_t equals = option.find('=');
+    std::string name = option.substr(0, equals);
+    std::string value = equals == std::string::npos ? "" : option.substr(equals + 1);
+    if (name == "then-argument")
+      ThenArguments += " " + value;
+    else if (Known.find(" " + name + " ") != std::string_view::npos)
+      Options[name] = value;
+    else
+      return argc;
+  }
+  return at;
+}
+
+bool Given(const char* name) { return Options.count(name) != 0; }
+std::string Text(const char* name, const char* otherwise = "") { return Given(name) ? Options[name] : otherwise; }
+long long Number(const char* name, long long otherwise, int base = 10) {
+  return Given(name) ? std::stoll(Options[name], nullptr, base) : otherwise;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   std::string reportPath = argv[1];
-  std::string inputPath, outputPath, errorPath, then, thenArguments, thenStart = "after", keys;
-  bool outputPipe = false, outputPipeNowait = false, outputPipeFull = false, outputWriteOnly = false,
-       ignoreCtrlC = false;
-  UINT codePages = 0;
-  DWORD addInputMode = 0, clearOutputMode = 0, event = 0;
-  int sampleAfter = -1, eventAfter = -1, timeout = 30000;
-  int at = 2;
-  for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
-    std::string option = argv[at];
-    std::size_t equals = option.find('=');
-    std::string name = option.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-    std::string value = equals == std::string::npos ? "" : option.substr(equals + 1);
-    if (name == "code-pages")
-      codePages = static_cast<UINT>(std::stoul(value));
-    else if (name == "add-input-mode")
-      addInputMode = std::stoul(value, nullptr, 16);
-    else if (name == "clear-output-mode")
-      clearOutputMode = std::stoul(value, nullptr, 16);
-    else if (name == "input")
-      inputPath = value;
-    else if (name == "output")
-      outputPath = value;
-    else if (name == "error")
-      errorPath = value;
-    else if (name == "output-pipe")
-      outputPipe = true;
-    else if (name == "output-pipe-nowait")
-      outputPipeNowait = true;
-    else if (name == "output-pipe-full")
-      outputPipeFull = true;
-    else if (name == "output-write-only")
-      outputWriteOnly = true;
-    else if (name == "then")
-      then = value;
-    else if (name == "then-argument")
-      thenArguments += " " + value;
-    else if (name == "then-start")
-      thenStart = value;
-    else if (name == "sample")
-      sampleAfter = std::stoi(value);
-    else if (name == "keys")
-      keys = Unescape(value);
-    else if (name == "ctrl-c" || name == "ctrl-break") {
-      event = name == "ctrl-c" ? CTRL_C_EVENT : CTRL_BREAK_EVENT;
-      eventAfter = std::stoi(value);
-    } else if (name == "ignore-ctrl-c")
-      ignoreCtrlC = true;
-    else if (name == "timeout")
-      timeout = std::stoi(value);
-    else
-      return 2;
-  }
+  int at = TakeOptions(argc, argv);
+  const std::string inputPath = Text("input"), outputPath = Text("output"), errorPath = Text("error");
+  const std::string then = Text("then"), thenArguments = ThenArguments, thenStart = Text("then-start", "after");
+  const std::string keys = Unescape(Text("keys"));
+  const bool outputPipe = Given("output-pipe"), outputPipeNowait = Given("output-pipe-nowait"),
+             outputPipeFull = Given("output-pipe-full"), outputWriteOnly = Given("output-write-only"),
+             ignoreCtrlC = Given("ignore-ctrl-c");
+  const UINT codePages = static_cast<UINT>(Number("code-pages", 0));
+  const DWORD addInputMode = static_cast<DWORD>(Number("add-input-mode", 0, 16));
+  const DWORD clearOutputMode = static_cast<DWORD>(Number("clear-output-mode", 0, 16));
+  const DWORD event = Given("ctrl-break") ? CTRL_BREAK_EVENT : CTRL_C_EVENT;
+  const int eventAfter = static_cast<int>(Number(Given("ctrl-break") ? "ctrl-break" : "ctrl-c", -1));
+  const int sampleAfter = static_cast<int>(Number("sample", -1)), timeout = static_cast<int>(Number("timeout", 30000));
   if (at == argc) return 2;
   std::string program = argv[at];
   std::string arguments;
