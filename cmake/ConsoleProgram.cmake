@@ -7,7 +7,7 @@ function(add_console_program name core)
   add_executable(${name} main.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${name} PRIVATE ${core} commandline console_system)
-  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  install(TARGETS ${name} RUNTIME DESTINATION ${programs_folder})
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT WIN32 AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     # The programs use little of the C++ runtime library, and loading it
     # would be most of their start-up: it is linked in, as the Windows build

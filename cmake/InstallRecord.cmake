@@ -9,8 +9,8 @@
 # Included before the programs' install rules, so that its first rule runs
 # before any file is written, and its last after all of them.
 
-# Where the files go below the prefix: the folders an install may make.
-set(install_folders bin share/doc/lettersets-firstlast share/man/man1 share/man/ru/man1)
+# The folders an install may make: where the files go, and those above them.
+set(install_folders ${programs_folder} ${docs_folder} ${manuals_folder} ${russian_manuals_folder})
 set(install_record_folders "")
 foreach(folder IN LISTS install_folders)
   while(folder)

@@ -2,8 +2,6 @@
 # made from it: a .zip for Windows; a .tar.gz and a .deb elsewhere. Each
 # carries the licence and the users' guide, not the build instructions.
 
-set(package lettersets-firstlast)
-
 # The packager named in the .deb and its changelog: PACKAGE_MAINTAINER where
 # it is given, or else, read again at every configure, the environment
 # Debian's own tools read, then git's identity.
@@ -82,11 +80,10 @@ if(WIN32)
   file(WRITE ${PROJECT_BINARY_DIR}/LICENSE.txt "${licence}")
   install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 else()
-  set(docdir share/doc/${package})
-  install(FILES doc/README.txt DESTINATION ${docdir})
+  install(FILES doc/README.txt DESTINATION ${docs_folder})
   # The .deb carries the licence in its copyright file alone; the .tar.gz
   # and a plain install carry it as LICENSE.
-  install(FILES LICENSE DESTINATION ${docdir} COMPONENT licence)
+  install(FILES LICENSE DESTINATION ${docs_folder} COMPONENT licence)
 
   # Manual pages and the changelog are installed compressed, as Debian wants
   # them; -n leaves the time out, so that a rebuild gives the same bytes.
@@ -116,12 +113,12 @@ else()
     configure_file(doc/ru/${program}.1.in ${out}/ru/${program}.1 @ONLY)
     compress(${out}/${program}.1 ${out}/${program}.1.gz)
     compress(${out}/ru/${program}.1 ${out}/ru/${program}.1.gz)
-    install(FILES ${out}/${program}.1.gz DESTINATION share/man/man1)
-    install(FILES ${out}/ru/${program}.1.gz DESTINATION share/man/ru/man1)
+    install(FILES ${out}/${program}.1.gz DESTINATION ${manuals_folder})
+    install(FILES ${out}/ru/${program}.1.gz DESTINATION ${russian_manuals_folder})
   endforeach()
   # Debian's own files go into the .deb alone, not into the .tar.gz or a
   # plain cmake --install.
-  install(FILES doc/copyright ${out}/changelog.Debian.gz DESTINATION ${docdir} COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES doc/copyright ${out}/changelog.Debian.gz DESTINATION ${docs_folder} COMPONENT debian EXCLUDE_FROM_ALL)
   install(FILES doc/lintian-overrides DESTINATION share/lintian/overrides RENAME ${package} COMPONENT debian
           EXCLUDE_FROM_ALL)
   add_custom_target(documentation ALL DEPENDS ${compressed})
