@@ -173,21 +173,20 @@ void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned ch
     InputBigEndian = end - in < 2 || std::memcmp(in, LittleEndianMark, 2) != 0;
   }
   if (!SkipByteOrderMark(in, end, atEnd, InputBigEndian ? BigEndianMark : LittleEndianMark, 2)) return;
-  int high = InputBigEndian ? 0 : 1;
-  auto unitAt = [high](const unsigned char* at) { return static_cast<char32_t>(at[high] << 8 | at[1 - high]); };
   while (end - in >= 2) {
     unsigned char* before = out;
     text::DecodeCyrillicUtf16(in, end, out, InputBigEndian);
     if (out != before) AfterCarriageReturn = out[-1] == CarriageReturn;
     if (end - in < 2) break;
-    char32_t unit = unitAt(in);
+    char32_t unit = text::Utf16UnitAt(in, InputBigEndian);
     if (unit < 0xD800 || unit > 0xDFFF) {
       Put(out, DecodedByte(unit));
       in += 2;
       continue;
     }
     if (unit <= 0xDBFF && end - in < 4 && !atEnd) return;  // its low surrogate may yet come
-    bool pair = unit <= 0xDBFF && end - in >= 4 && unitAt(in + 2) >= 0xDC00 && unitAt(in + 2) <= 0xDFFF;
+    char32_t next = end - in >= 4 ? text::Utf16UnitAt(in + 2, InputBigEndian) : 0;
+    bool pair = unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF;
     Put(out, Unknown);
     in += pair ? 4 : 2;
   }

@@ -51,11 +51,8 @@ inline bool DecodeOneCyrillicUtf8(const unsigned char*& in, const unsigned char*
 // that starts at begin: decoded, and true; false for any other.
 inline bool DecodeOneCyrillicUtf16(const unsigned char*& in, const unsigned char* begin, unsigned char*& out,
                                    bool bigEndian) {
-  auto unitAt = [bigEndian](const unsigned char* at) {
-    return bigEndian ? static_cast<unsigned>(at[0] << 8 | at[1]) : static_cast<unsigned>(at[1] << 8 | at[0]);
-  };
-  unsigned unit = unitAt(in);
-  if (unit < 0x80 && (unit != LineFeed || (in != begin && unitAt(in - 2) == CarriageReturn)))
+  char32_t unit = Utf16UnitAt(in, bigEndian);
+  if (unit < 0x80 && (unit != LineFeed || (in != begin && Utf16UnitAt(in - 2, bigEndian) == CarriageReturn)))
     *out++ = static_cast<unsigned char>(unit);
   else if (unit - 0x400 < 0x80)
     *out++ = CyrillicBlockBytes.of[unit - 0x400];
