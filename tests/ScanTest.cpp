@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -71,39 +72,61 @@ std::vector<unsigned char> RandomRun(std::mt19937& random, std::size_t length, i
 
 // Whether the processor has the vector forms' instructions, as the system
 // reports them (on Linux, the flags in /proc/cpuinfo), whatever a test has
-// set the forms to.
-bool ProcessorForms() {
-#ifdef TEXT_AVX2_FORMS
-#ifdef __linux__
+// set the forms to; false where no vector forms are built.
+#if defined(TEXT_AVX2_FORMS) && defined(__linux__)
+bool CpuFlags(std::initializer_list<const char*> flags) {
   std::ifstream cpus("/proc/cpuinfo");
-  for (std::string line; std::getline(cpus, line);)
-    if (line.starts_with("flags")) return (line + " ").find(" avx2 ") != std::string::npos;
+  for (std::string line; std::getline(cpus, line);) {
+    if (!line.starts_with("flags")) continue;
+    line += " ";
+    for (const char* flag : flags)
+      if (line.find(std::string(" ") + flag + " ") == std::string::npos) return false;
+    return true;
+  }
   return false;
-#else
-  return __builtin_cpu_supports("avx2");
-#endif
-#else
-  return false;
-#endif
 }
+bool ProcessorForms() { return CpuFlags({"avx2"}); }
+bool ProcessorVbmi() { return CpuFlags({"avx2", "avx512vbmi", "avx512bw", "avx512vl"}); }
+#elif defined(TEXT_AVX2_FORMS)
+bool ProcessorForms() { return __builtin_cpu_supports("avx2"); }
+bool ProcessorVbmi() {
+  return ProcessorForms() && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl");
+}
+#else
+bool ProcessorForms() { return false; }
+bool ProcessorVbmi() { return false; }
+#endif
 
 // The program takes the vector forms by itself wherever the processor has
 // them, and only there.
-TEST(ScanForms, AreChosenAtStartAsTheProcessorHasThem) { EXPECT_EQ(text::forms::Avx2, ProcessorForms()); }
+TEST(ScanForms, AreChosenAtStartAsTheProcessorHasThem) {
+  EXPECT_EQ(text::forms::Avx2, ProcessorForms());
+  EXPECT_EQ(text::forms::Vbmi, ProcessorVbmi());
+}
 
-// Each test runs twice: with the vector forms, where the processor has them,
-// and with the plain forms that run where it does not.
-class Scans : public testing::TestWithParam<bool> {
+// Each test runs three times: with the plain forms that run where the
+// processor has no vector instructions, and with the vector forms where it
+// has them, without and with AVX-512 VBMI.
+enum class Forms { Plain, Avx2, Vbmi };
+
+class Scans : public testing::TestWithParam<Forms> {
  protected:
   void SetUp() override {
-    if (GetParam() && !ProcessorForms()) GTEST_SKIP() << "this processor has no vector forms";
-    text::forms::Avx2 = GetParam();
+    if (GetParam() == Forms::Avx2 && !ProcessorForms()) GTEST_SKIP() << "this processor has no AVX2";
+    if (GetParam() == Forms::Vbmi && !ProcessorVbmi()) GTEST_SKIP() << "this processor has no AVX-512 VBMI";
+    text::forms::Avx2 = GetParam() != Forms::Plain;
+    text::forms::Vbmi = GetParam() == Forms::Vbmi;
   }
-  void TearDown() override { text::forms::Avx2 = ProcessorForms(); }
+  void TearDown() override {
+    text::forms::Avx2 = ProcessorForms();
+    text::forms::Vbmi = ProcessorVbmi();
+  }
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, Scans, testing::Bool(),
-                         [](const auto& info) { return info.param ? "Vectors" : "Plain"; });
+INSTANTIATE_TEST_SUITE_P(Forms, Scans, testing::Values(Forms::Plain, Forms::Avx2, Forms::Vbmi), [](const auto& info) {
+  return info.param == Forms::Plain ? "Plain" : info.param == Forms::Avx2 ? "Avx2" : "Vbmi";
+});
 
 TEST_P(Scans, EachScanIsItsPlainLoopAtEveryLengthAndAlignment) {
   std::mt19937 random(1251);

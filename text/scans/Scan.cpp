@@ -9,8 +9,11 @@ namespace text {
 
 #ifdef TEXT_AVX2_FORMS
 bool forms::Avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+bool forms::Vbmi = forms::Avx2 && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") &&
+                   __builtin_cpu_supports("avx512vl");
 #else
 bool forms::Avx2 = false;
+bool forms::Vbmi = false;
 #endif
 
 // Each scan is its plain loop, from where its AVX2 form stopped.

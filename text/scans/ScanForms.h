@@ -25,6 +25,11 @@ namespace forms {
 // processor has AVX2; false where no AVX2 forms are built. Forcible for the
 // tests and fuzz targets, which hold each form to the other on one machine.
 extern bool Avx2;
+// Whether the AVX2 forms of the marking scans pass over their blocks with
+// AVX-512 VBMI, whose byte permute looks a byte up in a set of 256 bits in
+// one step where AVX2 takes three: set once, at start, to whether the
+// processor has it (with AVX-512 BW and VL); forcible as Avx2 is.
+extern bool Vbmi;
 }  // namespace forms
 
 namespace plain {
