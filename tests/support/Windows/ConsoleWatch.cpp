@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   std::string reportPath = argv[1];
   int at = TakeOptions(argc, argv);
   const std::string inputPath = Text("input"), outputPath = Text("output"), errorPath = Text("error");
-  const std::string then = Text("then"), thenArguments = ThenArguments, thenStart = Text("then-start", "after");
+  const std::string then = Text("then"), thenStart = Text("then-start", "after");
   const std::string keys = Unescape(Text("keys"));
   const bool outputPipe = Given("output-pipe"), outputPipeNowait = Given("output-pipe-nowait"),
              outputPipeFull = Given("output-pipe-full"), outputWriteOnly = Given("output-write-only"),
@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
   auto startSecond = [&] {
     SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     if (thenStart == "first") SetHandleInformation(pipeWrite, HANDLE_FLAG_INHERIT, 0);
-    second = StartProcess(then, thenArguments, pipeRead, ConsoleOutput, ConsoleOutput);
+    second = StartProcess(then, ThenArguments, pipeRead, ConsoleOutput, ConsoleOutput);
     if (thenStart == "first") SetHandleInformation(pipeWrite, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
   };
