@@ -30,7 +30,8 @@
 //                         so that both have started before either ends
 //   --then-argument=ARG   an argument of PROGRAM2 (given again for more)
 //   --then-start=after|together|first  PROGRAM2 started as above, at once
-//                         after PROGRAM, or before it
+//                         after PROGRAM, or before it, PROGRAM then starting
+//                         once PROGRAM2 has set the output code page to 1251
 //   --sample=MS           the "during" line, MS milliseconds after the start
 //                         (with --then, before PROGRAM's input is written)
 //   --keys=TEXT           typed at the console once sampled (\r for Enter)
@@ -267,15 +268,23 @@ int main(int argc, char** argv) {
     if (thenStart == "first") SetHandleInformation(pipeWrite, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
   };
-  if (!then.empty() && thenStart == "first") startSecond();
+  // The first program to start is the first to switch the console, as a
+  // quicker program would be: started alone, the second could switch it
+  // before the first.
+  auto awaitOutputCodePage = [] {
+    for (int waited = 0; GetConsoleOutputCP() != 1251 && waited < 5000; waited += 5) Sleep(5);
+  };
+  if (!then.empty() && thenStart == "first") {
+    startSecond();
+    awaitOutputCodePage();
+  }
   HANDLE first = StartProcess(program, arguments, input, output, error);
   if (ignoreCtrlC) SetConsoleCtrlHandler(nullptr, FALSE);
   if (!first) return 5;
   bool sampled = false;
   if (!then.empty()) {
     CloseHandle(pipeWrite);
-    if (thenStart == "after")
-      for (int waited = 0; GetConsoleOutputCP() != 1251 && waited < 5000; waited += 5) Sleep(5);
+    if (thenStart == "after") awaitOutputCodePage();
     if (thenStart != "first") startSecond();
     CloseHandle(pipeRead);
     if (!second) return 5;
