@@ -97,12 +97,12 @@ bool Answered(int argc, char** argv, const char* programName, const ProgramDescr
   }
   // The help and the version are text for a person, whatever the streams carry.
   if (!answer.empty()) encoding = nullptr;
-  console::Encoding used = console::UseEncoding(encoding);
-  if (used == console::Encoding::Unknown)
+  console::Opened used = console::UseEncoding(encoding);
+  if (used == console::Opened::Unknown)
     FailUsage("unknown character set \"" + std::string(encoding) + "\"", programName);
-  if (used == console::Encoding::NotConverted)
+  if (used == console::Opened::NotConverted)
     FailUsage("no conversion here for character set \"" + std::string(encoding) + "\"", programName);
-  if (used == console::Encoding::OutOfMemory) console::Fail("out of memory");
+  if (used == console::Opened::OutOfMemory) console::Fail("out of memory");
   if (answer == "--version") {
     WriteVersion(programName);
     return true;

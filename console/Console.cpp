@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Platform.h"
+#include "Streams.h"
 #include "console/InputBlock.h"
 #include "conversion/Conversion.h"
 #include "text/Scan.h"
@@ -156,22 +156,17 @@ void Start(const char* programName) {
   if (terminalsConverted && Interactive) conversion::EncodeOutput(TerminalText, false);
 }
 
-Encoding UseEncoding(const char* name) {
+Opened UseEncoding(const char* name) {
   if (!name) {
     platform::SwitchConsole(false);
-    return Encoding::Used;
+    return Opened::Yes;
   }
   conversion::Charset charset;
-  switch (conversion::FindCharset(name, charset)) {
-    case conversion::Opened::Yes: break;
-    case conversion::Opened::Unknown: return Encoding::Unknown;
-    case conversion::Opened::NotConverted: return Encoding::NotConverted;
-    case conversion::Opened::OutOfMemory: return Encoding::OutOfMemory;
-  }
+  if (Opened opened = conversion::FindCharset(name, charset); opened != Opened::Yes) return opened;
   if (!platform::InputIsTyped()) conversion::DecodeInput(charset);
   if (!Interactive) conversion::EncodeOutput(charset, platform::LfLineEnds);
   platform::SwitchConsole(true);
-  return Encoding::Used;
+  return Opened::Yes;
 }
 
 unsigned char detail::ReadCharSlow() { return Unread().empty() ? EndOfInput : *Next++; }

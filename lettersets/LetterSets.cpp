@@ -25,7 +25,7 @@ namespace {
 constexpr std::array<unsigned char, 256> UpperTable = [] {
   std::array<unsigned char, 256> table{};
   for (int c = 0; c < 256; ++c) {
-    char32_t code = c < 0x80 ? static_cast<char32_t>(c) : UpperHalfCodePoints[c - 0x80];
+    char32_t code = CodePointOf(static_cast<unsigned char>(c));
     char32_t capital = code >= 'a' && code <= 'z'       ? code - 0x20
                        : code >= 0x430 && code <= 0x44F ? code - 0x20
                        : code >= 0x450 && code <= 0x45F ? code - 0x50

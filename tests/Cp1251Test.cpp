@@ -17,7 +17,7 @@
 namespace {
 
 char32_t ProgramCodePoint(int byte) {
-  return byte < 0x80 ? static_cast<char32_t>(byte) : text::UpperHalfCodePoints[byte - 0x80];
+  return text::CodePointOf(static_cast<unsigned char>(byte));
 }
 
 TEST(Cp1251Table, AgreesWithTheTestsChartForEveryByte) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ScanForms.h"
+#include "text/Forms.h"
 #include "support/Encoding.h"
 #include "text/Cp1251.h"
-#include "text/Recoding.h"
+#include "conversion/Recoding.h"
 #include "text/Scan.h"
 
 namespace {
@@ -319,7 +319,7 @@ TEST_P(Scans, DecodingCyrillicUtf8IsItsPlainLoopAtEveryLengthAndAlignment) {
         std::vector<unsigned char> decoded(std::max<std::size_t>(length, 1)), expected(decoded.size());
         const unsigned char* in = begin;
         unsigned char* out = decoded.data();
-        text::DecodeCyrillicUtf8(in, end, out);
+        console::conversion::DecodeCyrillicUtf8(in, end, out);
         const unsigned char* plainIn = begin;
         unsigned char* plainOut = expected.data();
         PlainDecodeCyrillic(plainIn, end, plainOut);
@@ -356,7 +356,7 @@ TEST_P(Scans, DecodingARunOfLettersIsItsPlainLoop) {
       std::vector<unsigned char> decoded(std::max<std::size_t>(length, 1)), expected(decoded.size());
       const unsigned char* in = buffer.data();
       unsigned char* out = decoded.data();
-      text::DecodeCyrillicUtf8(in, buffer.data() + length, out);
+      console::conversion::DecodeCyrillicUtf8(in, buffer.data() + length, out);
       const unsigned char* plainIn = buffer.data();
       unsigned char* plainOut = expected.data();
       PlainDecodeCyrillic(plainIn, buffer.data() + length, plainOut);
@@ -423,7 +423,7 @@ TEST_P(Scans, DecodingCyrillicUtf16IsItsPlainLoopAtEveryLengthAndAlignment) {
           std::vector<unsigned char> decoded(std::max<std::size_t>(length / 2, 1)), expected(decoded.size());
           const unsigned char* in = begin;
           unsigned char* out = decoded.data();
-          text::DecodeCyrillicUtf16(in, end, out, bigEndian);
+          console::conversion::DecodeCyrillicUtf16(in, end, out, bigEndian);
           const unsigned char* plainIn = begin;
           unsigned char* plainOut = expected.data();
           PlainDecodeCyrillicUtf16(plainIn, end, plainOut, bigEndian);
@@ -440,8 +440,8 @@ TEST_P(Scans, DecodingCyrillicUtf16IsItsPlainLoopAtEveryLengthAndAlignment) {
 // but some to themselves, two bytes to LF and two to CR, so that a map read
 // by the wrong row, column or lane, or an LF found among the raw bytes rather
 // than the decoded ones, shows.
-text::ByteMap ShuffledMap(std::mt19937& random) {
-  text::ByteMap map{};
+console::conversion::ByteMap ShuffledMap(std::mt19937& random) {
+  console::conversion::ByteMap map{};
   for (int byte = 0; byte < 256; ++byte) map.of[byte] = static_cast<unsigned char>(byte);
   std::shuffle(map.of + 0x40, map.of + 256, random);
   std::shuffle(map.of, map.of + 0x40, random);
@@ -453,7 +453,7 @@ text::ByteMap ShuffledMap(std::mt19937& random) {
 
 TEST_P(Scans, DecodingThroughAMapIsItsPlainLoopAtEveryLengthAndAlignment) {
   std::mt19937 random(20866);
-  text::ByteMap map = ShuffledMap(random);
+  console::conversion::ByteMap map = ShuffledMap(random);
   std::vector<unsigned char> lineFeeds, carriageReturns, others;
   for (int byte = 0; byte < 256; ++byte)
     (map.of[byte] == '\n'   ? lineFeeds
@@ -482,7 +482,7 @@ TEST_P(Scans, DecodingThroughAMapIsItsPlainLoopAtEveryLengthAndAlignment) {
         std::vector<unsigned char> decoded(std::max<std::size_t>(length, 1)), expected(decoded.size());
         const unsigned char* in = begin;
         unsigned char* out = decoded.data();
-        text::DecodeBytes(in, end, out, map);
+        console::conversion::DecodeBytes(in, end, out, map);
         // The plain loop: each byte through the map, up to an LF alone.
         const unsigned char* plainIn = begin;
         unsigned char* plainOut = expected.data();
@@ -503,7 +503,7 @@ TEST_P(Scans, DecodingThroughAMapIsItsPlainLoopAtEveryLengthAndAlignment) {
 // shows.
 TEST_P(Scans, EncodingThroughAMapIsItsPlainLoopAtEveryLengthAndAlignment) {
   std::mt19937 random(20866);
-  text::ByteMap map = ShuffledMap(random);
+  console::conversion::ByteMap map = ShuffledMap(random);
   for (int stopPercent : {0, 1, 10}) {
     for (std::size_t length = 0; length <= 200; ++length) {
       for (std::size_t offset = 0; offset < 64; offset += 5) {
@@ -519,7 +519,7 @@ TEST_P(Scans, EncodingThroughAMapIsItsPlainLoopAtEveryLengthAndAlignment) {
         std::vector<unsigned char> encoded(std::max<std::size_t>(length, 1)), expected(encoded.size());
         const unsigned char* in = begin;
         unsigned char* out = encoded.data();
-        text::EncodeBytes(in, end, out, map);
+        console::conversion::EncodeBytes(in, end, out, map);
         const unsigned char* plainIn = begin;
         unsigned char* plainOut = expected.data();
         for (; plainIn != end && *plainIn != '\r'; ++plainIn) *plainOut++ = map.of[*plainIn];
@@ -558,7 +558,7 @@ TEST_P(Scans, EncodingUtf8IsItsPlainLoopAtEveryLengthAndAlignment) {
         std::vector<unsigned char> encoded(std::max<std::size_t>(2 * length, 1)), expected(encoded.size());
         const unsigned char* in = begin;
         unsigned char* out = encoded.data();
-        text::EncodeUtf8(in, end, out);
+        console::conversion::EncodeUtf8(in, end, out);
         // The plain loop: ASCII but CR as it is, each letter's code point,
         // from the tests' own chart, in two bytes.
         const unsigned char* plainIn = begin;

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "../CharsetName.h"
+#include "../Streams.h"
+#include "CharsetName.h"
 #include "console/InputBlock.h"
 #include "text/Characters.h"
 #include "text/Cp1251.h"
-#include "text/Recoding.h"
 
 namespace console::conversion {
 
@@ -23,12 +23,12 @@ namespace {
 
 constexpr unsigned char Unknown = '?';
 
-char32_t CodePointOf(unsigned char byte) { return byte < 0x80 ? byte : text::UpperHalfCodePoints[byte - 0x80]; }
+using text::CodePointOf;
 
 // The byte a decoded code point becomes: its Windows-1251 byte, or "?".
 unsigned char DecodedByte(char32_t code) {
   if (code >= 0x400 && code < 0x480) return text::CyrillicBlockBytes.of[code - 0x400];
-  int byte = text::Cp1251ByteOf(code);  // -1 for NoCodePoint too
+  int byte = text::Cp1251ByteOf(code);  // -1 for NoCodePoint and Replacement too
   return byte < 0 ? Unknown : static_cast<unsigned char>(byte);
 }
 
@@ -43,7 +43,8 @@ struct BuiltIn {
 };
 constexpr BuiltIn BuiltIns[] = {
     {"UTF8", CharsetKind::Utf8},       {"UTF16", CharsetKind::Utf16},        {"UTF16LE", CharsetKind::Utf16Le},
-    {"UTF16BE", CharsetKind::Utf16Be}, {"CP1251", CharsetKind::Windows1251}, {"WINDOWS1251", CharsetKind::Windows1251},
+    {"UTF16BE", CharsetKind::Utf16Be}, {"UTF32", CharsetKind::Utf32},        {"UTF32LE", CharsetKind::Utf32Le},
+    {"UTF32BE", CharsetKind::Utf32Be}, {"CP1251", CharsetKind::Windows1251}, {"WINDOWS1251", CharsetKind::Windows1251},
 };
 
 bool FindBuiltIn(const std::string& folded, Charset& charset) {
@@ -69,7 +70,7 @@ CharsetKind InputKind = CharsetKind::Windows1251;
 void* InputDecoder = nullptr;
 // The Windows-1251 byte of each byte of a single-byte set, or of
 // Windows-1251 itself.
-text::ByteMap InputBytes;
+ByteMap InputBytes;
 bool InputBigEndian = false;
 bool AfterCarriageReturn = false;
 bool AtStart = true;
@@ -98,7 +99,7 @@ bool SkipByteOrderMark(const unsigned char*& in, const unsigned char* end, bool 
 void DecodeBytes(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
   while (in != end) {
     unsigned char* before = out;
-    text::DecodeBytes(in, end, out, InputBytes);
+    conversion::DecodeBytes(in, end, out, InputBytes);
     if (out != before) AfterCarriageReturn = out[-1] == CarriageReturn;
     if (in != end) Put(out, InputBytes.of[*in++]);  // an LF alone
   }
@@ -158,14 +159,15 @@ void DecodeUtf8(const unsigned char*& in, const unsigned char* end, unsigned cha
   if (!SkipByteOrderMark(in, end, atEnd, ByteOrderMark, 3)) return;
   while (in != end) {
     unsigned char* before = out;
-    text::DecodeCyrillicUtf8(in, end, out);
+    DecodeCyrillicUtf8(in, end, out);
     if (out != before) AfterCarriageReturn = out[-1] == CarriageReturn;
     if (in == end || !DecodeOneUtf8(in, end, out, atEnd)) return;
   }
 }
 
 // UTF-16 by code units of two bytes: a surrogate pair is one character
-// (which Windows-1251 lacks), a lone surrogate or a last odd byte one "?".
+// (which Windows-1251 lacks), a lone surrogate or a last odd byte one "?",
+// and so is a pair cut off by the end.
 void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
   static constexpr unsigned char LittleEndianMark[] = {0xFF, 0xFE}, BigEndianMark[] = {0xFE, 0xFF};
   if (AtStart && InputKind == CharsetKind::Utf16) {
@@ -175,20 +177,49 @@ void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned ch
   if (!SkipByteOrderMark(in, end, atEnd, InputBigEndian ? BigEndianMark : LittleEndianMark, 2)) return;
   while (end - in >= 2) {
     unsigned char* before = out;
-    text::DecodeCyrillicUtf16(in, end, out, InputBigEndian);
+    DecodeCyrillicUtf16(in, end, out, InputBigEndian);
     if (out != before) AfterCarriageReturn = out[-1] == CarriageReturn;
     if (end - in < 2) break;
-    char32_t unit = text::Utf16UnitAt(in, InputBigEndian);
+    char32_t unit = Utf16UnitAt(in, InputBigEndian);
     if (unit < 0xD800 || unit > 0xDFFF) {
       Put(out, DecodedByte(unit));
       in += 2;
       continue;
     }
-    if (unit <= 0xDBFF && end - in < 4 && !atEnd) return;  // its low surrogate may yet come
-    char32_t next = end - in >= 4 ? text::Utf16UnitAt(in + 2, InputBigEndian) : 0;
-    bool pair = unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF;
+    bool high = unit <= 0xDBFF;
+    if (high && end - in < 4) {
+      if (!atEnd) return;  // its low surrogate may yet come
+      // A last odd byte that may start the low surrogate (any, in little-endian order) cuts the pair off.
+      if (end - in == 3 && (!InputBigEndian || (in[2] & 0xFC) == 0xDC)) in = end - 1;
+    }
+    char32_t next = end - in >= 4 ? Utf16UnitAt(in + 2, InputBigEndian) : 0;
+    bool pair = high && next >= 0xDC00 && next <= 0xDFFF;
     Put(out, Unknown);
-    in += pair ? 4 : 2;
+    in += end - in == 1 ? 1 : pair ? 4 : 2;
+  }
+  if (atEnd && in != end) {
+    Put(out, Unknown);
+    in = end;
+  }
+}
+
+char32_t Utf32UnitAt(const unsigned char* at, bool bigEndian) {
+  return bigEndian ? static_cast<char32_t>(at[0]) << 24 | static_cast<char32_t>(at[1] << 16 | at[2] << 8 | at[3])
+                   : static_cast<char32_t>(at[3]) << 24 | static_cast<char32_t>(at[2] << 16 | at[1] << 8 | at[0]);
+}
+
+// UTF-32 by code units of four bytes: a unit past U+10FFFF or a surrogate
+// is one "?", and so are the last one to three bytes.
+void DecodeUtf32(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
+  static constexpr unsigned char LittleEndianMark[] = {0xFF, 0xFE, 0, 0}, BigEndianMark[] = {0, 0, 0xFE, 0xFF};
+  if (AtStart && InputKind == CharsetKind::Utf32) {
+    if (end - in < 4 && !atEnd) return;
+    InputBigEndian = end - in < 4 || std::memcmp(in, LittleEndianMark, 4) != 0;
+  }
+  if (!SkipByteOrderMark(in, end, atEnd, InputBigEndian ? BigEndianMark : LittleEndianMark, 4)) return;
+  for (; end - in >= 4; in += 4) {
+    char32_t unit = Utf32UnitAt(in, InputBigEndian);
+    Put(out, unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF) ? Unknown : DecodedByte(unit));
   }
   if (atEnd && in != end) {
     Put(out, Unknown);
@@ -199,10 +230,9 @@ void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned ch
 void DecodeSystem(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
   char32_t codes[1024];
   for (;;) {
-    std::size_t count = platform::DecodeStream(InputDecoder, in, end, codes, std::size(codes), atEnd);
+    std::size_t count = DecodeSystemStream(InputDecoder, in, end, codes, std::size(codes), atEnd);
     if (count == 0) return;
-    for (std::size_t i = 0; i < count; ++i)
-      Put(out, DecodedByte(codes[i] == 0xFFFD ? platform::NoCodePoint : codes[i]));
+    for (std::size_t i = 0; i < count; ++i) Put(out, DecodedByte(codes[i]));
   }
 }
 
@@ -216,6 +246,9 @@ std::size_t Decode(std::size_t count, unsigned char* out, bool atEnd) {
     case CharsetKind::Utf16:
     case CharsetKind::Utf16Le:
     case CharsetKind::Utf16Be: DecodeUtf16(in, end, out, atEnd); break;
+    case CharsetKind::Utf32:
+    case CharsetKind::Utf32Le:
+    case CharsetKind::Utf32Be: DecodeUtf32(in, end, out, atEnd); break;
     case CharsetKind::System:
       if (InputDecoder) {
         DecodeSystem(in, end, out, atEnd);
@@ -257,69 +290,69 @@ std::size_t Utf8Of(char32_t code, unsigned char* bytes) {
   return 3;
 }
 
-std::size_t Utf16Of(char32_t code, bool bigEndian, unsigned char* bytes) {
-  bytes[bigEndian ? 0 : 1] = static_cast<unsigned char>(code >> 8);
-  bytes[bigEndian ? 1 : 0] = static_cast<unsigned char>(code);
-  return 2;
+// A code unit of size bytes, in the order given.
+std::size_t UnitOf(char32_t code, std::size_t size, bool bigEndian, unsigned char* bytes) {
+  for (std::size_t k = 0; k < size; ++k)
+    bytes[bigEndian ? size - 1 - k : k] = static_cast<unsigned char>(code >> (8 * k));
+  return size;
 }
 
-// The bytes of one code point through a stateless system encoder, "?"
-// where the set lacks it.
-std::size_t SystemBytesOf(void* encoder, char32_t code, unsigned char* bytes) {
-  const char32_t* codes = &code;
-  return platform::EncodeStream(encoder, codes, codes + 1, bytes, MaxEncodedSize);
+// The bytes of one code point in the set, at most MaxEncodedSize; 0 where
+// it lacks it.
+std::size_t BytesOf(const Charset& charset, char32_t code, unsigned char* bytes) {
+  switch (charset.kind) {
+    case CharsetKind::Windows1251: bytes[0] = DecodedByte(code); return 1;
+    case CharsetKind::Utf8: return Utf8Of(code, bytes);
+    case CharsetKind::Utf16:
+    case CharsetKind::Utf16Le: return UnitOf(code, 2, false, bytes);
+    case CharsetKind::Utf16Be: return UnitOf(code, 2, true, bytes);
+    case CharsetKind::Utf32:
+    case CharsetKind::Utf32Le: return UnitOf(code, 4, false, bytes);
+    case CharsetKind::Utf32Be: return UnitOf(code, 4, true, bytes);
+    case CharsetKind::System: return EncodeSystemCharacter(charset.system.encoder, code, bytes);
+  }
+  return 0;
 }
 
-// Writes a byte through the encoder's table.
+EncoderKind KindOf(const Charset& charset) {
+  switch (charset.kind) {
+    case CharsetKind::Utf8: return EncoderKind::Utf8;
+    case CharsetKind::Utf16:
+    case CharsetKind::Utf16Le: return EncoderKind::Utf16Le;
+    case CharsetKind::Utf16Be: return EncoderKind::Utf16Be;
+    case CharsetKind::Utf32:
+    case CharsetKind::Utf32Le:
+    case CharsetKind::Utf32Be: return EncoderKind::Table;
+    case CharsetKind::Windows1251:
+    case CharsetKind::System: break;
+  }
+  return EncoderKind::Bytes;  // made Table below where a byte takes more
+}
+
+// Writes a byte as the encoder writes it alone.
 inline void PutEncoded(const Encoder& encoder, unsigned char c, unsigned char*& out) {
+  if (encoder.kind == EncoderKind::Bytes) {
+    *out++ = encoder.bytes.of[c];
+    return;
+  }
   std::memcpy(out, encoder.of[c].bytes, MaxEncodedSize);
   out += encoder.of[c].size;
 }
 
-// Through the system's encoder, which keeps its state from write to write:
-// the Windows-1251 bytes become code points, a CR LF an LF where lfLineEnds
-// (a last CR waiting as carriageReturnPending), and those are encoded.
-std::size_t EncodeStream(Encoder& encoder, const unsigned char*& in, const unsigned char* end, unsigned char* out,
-                         std::size_t room) {
-  constexpr std::size_t Chunk = 256;
-  char32_t codes[Chunk + 1];
-  const unsigned char* origins[Chunk + 1];  // where in the input each code point came from
-  std::size_t written = 0;
-  while (in != end && room - written >= 64) {
-    std::size_t count = 0;
-    std::size_t limit = (room - written) / 16 < Chunk ? (room - written) / 16 : Chunk;
-    const unsigned char* from = in;
-    bool pendingTaken = encoder.carriageReturnPending && *from != LineFeed;
-    encoder.carriageReturnPending = false;
-    if (pendingTaken) {
-      origins[count] = from;
-      codes[count++] = CarriageReturn;
-    }
-    for (; from != end && count < limit; ++from) {
-      if (*from == CarriageReturn && encoder.lfLineEnds) {
-        if (from + 1 == end) {
-          encoder.carriageReturnPending = true;
-          continue;
-        }
-        if (from[1] == LineFeed) continue;
-      }
-      char32_t code = CodePointOf(*from);
-      origins[count] = from;
-      codes[count++] = code == 0 && *from != 0 ? Unknown : code;
-    }
-    origins[count] = from;
-    const char32_t* next = codes;
-    written += platform::EncodeStream(encoder.stream, next, codes + count, out + written, room - written);
-    std::size_t taken = static_cast<std::size_t>(next - codes);
-    if (taken < count) {
-      // What did not fit is taken again with the next call.
-      in = origins[taken];
-      encoder.carriageReturnPending = taken == 0 && pendingTaken;
-      return written;
-    }
-    in = from;
+// Encodes a run of the bytes that the encoder's kind takes a block at a
+// time, as much as fits before roomEnd.
+void EncodeRun(const Encoder& encoder, const unsigned char*& in, const unsigned char* end, unsigned char*& out,
+               const unsigned char* roomEnd) {
+  auto room = static_cast<std::size_t>(roomEnd - out);
+  std::size_t fits = encoder.kind == EncoderKind::Bytes ? room : room / 2;
+  const unsigned char* runEnd = static_cast<std::size_t>(end - in) < fits ? end : in + fits;
+  switch (encoder.kind) {
+    case EncoderKind::Bytes: EncodeBytes(in, runEnd, out, encoder.bytes); break;
+    case EncoderKind::Utf8: EncodeUtf8(in, runEnd, out); break;
+    case EncoderKind::Utf16Le: EncodeUtf16(in, runEnd, out, false); break;
+    case EncoderKind::Utf16Be: EncodeUtf16(in, runEnd, out, true); break;
+    case EncoderKind::Table: break;
   }
-  return written;
 }
 
 }  // namespace
@@ -334,9 +367,15 @@ Opened FindCharset(const char* name, Charset& charset) {
     folded = FoldedCharsetName(name);
   }
   if (FindBuiltIn(folded, charset)) return Opened::Yes;
-  Opened opened = platform::OpenCharset(name, charset.system);
-  if (opened == Opened::Yes && charset.system.sameAs)
-    return FindBuiltIn(charset.system.sameAs, charset) ? opened : Opened::Unknown;
+  Opened opened = OpenSystemCharset(name, charset.system);
+  if (opened != Opened::Yes) return opened;
+  if (charset.system.sameAs) return FindBuiltIn(charset.system.sameAs, charset) ? opened : Opened::Unknown;
+  // What the set lacks is written as "?", which it must have, as one byte
+  // that reads back as "?".
+  unsigned char question[MaxCharacterSize];
+  if (EncodeSystemCharacter(charset.system.encoder, Unknown, question) != 1 ||
+      (charset.system.singleByte && charset.system.codePoints[question[0]] != Unknown))
+    return Opened::NotConverted;
   charset.kind = CharsetKind::System;
   return opened;
 }
@@ -358,7 +397,7 @@ void DecodeInput(const Charset& charset) {
   AtStart = true;
   InputKind = charset.kind;
   InputDecoder = charset.system.decoder;
-  InputBigEndian = charset.kind != CharsetKind::Utf16Le;
+  InputBigEndian = charset.kind != CharsetKind::Utf16Le && charset.kind != CharsetKind::Utf32Le;
   bool chart = charset.kind == CharsetKind::System && charset.system.singleByte;
   for (int byte = 0; byte < 256; ++byte)
     InputBytes.of[byte] =
@@ -377,39 +416,27 @@ std::size_t Read(unsigned char* out, int& error) {
 
 bool SetUpEncoder(Encoder& encoder, const Charset& charset, bool lfLineEnds) {
   encoder.lfLineEnds = lfLineEnds;
-  encoder.utf8 = charset.kind == CharsetKind::Utf8;
   encoder.carriageReturnPending = false;
-  bool system = charset.kind == CharsetKind::System;
-  encoder.stream = system && !charset.system.encoderStateless ? charset.system.encoder : nullptr;
+  encoder.kind = KindOf(charset);
   encoder.markSize = 0;
-  encoder.singleByte = !encoder.stream && !encoder.utf8;
-  if (charset.kind == CharsetKind::Utf16) {
+  if (charset.kind == CharsetKind::Utf16 || charset.kind == CharsetKind::Utf32) {
     // One mark at the start, and the order that Windows and Linux on x86-64 and ARM64 write.
-    encoder.mark[0] = 0xFF;
-    encoder.mark[1] = 0xFE;
-    encoder.markSize = 2;
+    encoder.markSize = static_cast<unsigned char>(UnitOf(0xFEFF, charset.kind == CharsetKind::Utf16 ? 2 : 4, false,
+                                                         encoder.mark));
   }
+  bool oneByteEach = true;
   for (int byte = 0; byte < 256; ++byte) {
     auto c = static_cast<unsigned char>(byte);
     char32_t code = CodePointOf(c);
-    unsigned char bytes[MaxEncodedSize];
-    std::size_t size = 0;
     if (code == 0 && byte != 0) code = Unknown;  // 0x98 stands for no character
-    switch (charset.kind) {
-      case CharsetKind::Windows1251: bytes[size++] = DecodedByte(code); break;
-      case CharsetKind::Utf8: size = Utf8Of(code, bytes); break;
-      case CharsetKind::Utf16:
-      case CharsetKind::Utf16Le: size = Utf16Of(code, false, bytes); break;
-      case CharsetKind::Utf16Be: size = Utf16Of(code, true, bytes); break;
-      case CharsetKind::System:
-        if (charset.system.encoderStateless) size = SystemBytesOf(charset.system.encoder, code, bytes);
-        break;
-    }
-    if (size == 0) bytes[size++] = Unknown;
+    unsigned char bytes[MaxEncodedSize];
+    std::size_t size = BytesOf(charset, code, bytes);
+    if (size == 0) size = BytesOf(charset, Unknown, bytes);  // every set taken has "?"
     SetEncoded(encoder.of[byte], bytes, size);
     encoder.bytes.of[byte] = bytes[0];
-    if (size != 1) encoder.singleByte = false;
+    oneByteEach = oneByteEach && size == 1;
   }
+  if (encoder.kind == EncoderKind::Bytes && !oneByteEach) encoder.kind = EncoderKind::Table;
   return charset.kind != CharsetKind::Windows1251 || lfLineEnds;
 }
 
@@ -426,7 +453,6 @@ std::size_t Encode(Encoder& encoder, const unsigned char*& in, const unsigned ch
     room -= encoder.markSize;
     encoder.markSize = 0;
   }
-  if (encoder.stream) return static_cast<std::size_t>(out - start) + EncodeStream(encoder, in, end, out, room);
   unsigned char* roomEnd = out + room;
   unsigned char* last = roomEnd - MaxEncodedSize;  // a whole encoded byte still fits before it
   if (encoder.carriageReturnPending && in != end) {
@@ -435,17 +461,8 @@ std::size_t Encode(Encoder& encoder, const unsigned char*& in, const unsigned ch
   }
   while (in != end && out <= last) {
     const unsigned char* before = in;
-    if (encoder.utf8 || encoder.singleByte) {
-      // Letters and ASCII in UTF-8, or any byte but CR in a single-byte
-      // set, as much as fits, a block at a time.
-      auto fits = static_cast<std::size_t>(roomEnd - out) / (encoder.utf8 ? 2 : 1);
-      const unsigned char* runEnd = static_cast<std::size_t>(end - in) < fits ? end : in + fits;
-      if (encoder.utf8)
-        text::EncodeUtf8(in, runEnd, out);
-      else
-        text::EncodeBytes(in, runEnd, out, encoder.bytes);
-      if (in != before) continue;
-    }
+    EncodeRun(encoder, in, end, out, roomEnd);
+    if (in != before) continue;
     unsigned char c = *in++;
     if (c == CarriageReturn && encoder.lfLineEnds) {
       if (in == end) {
@@ -460,20 +477,11 @@ std::size_t Encode(Encoder& encoder, const unsigned char*& in, const unsigned ch
 }
 
 std::size_t EncodeEnd(Encoder& encoder, unsigned char* out) {
-  std::size_t size = 0;
-  if (encoder.carriageReturnPending) {
-    encoder.carriageReturnPending = false;
-    if (encoder.stream) {
-      const char32_t cr = CarriageReturn;
-      const char32_t* codes = &cr;
-      size = platform::EncodeStream(encoder.stream, codes, codes + 1, out, 32);
-    } else {
-      std::memcpy(out, encoder.of[CarriageReturn].bytes, MaxEncodedSize);
-      size = encoder.of[CarriageReturn].size;
-    }
-  }
-  if (encoder.stream) size += platform::EncodeStreamEnd(encoder.stream, out + size, 32);
-  return size;
+  if (!encoder.carriageReturnPending) return 0;
+  encoder.carriageReturnPending = false;
+  unsigned char* start = out;
+  PutEncoded(encoder, CarriageReturn, out);
+  return static_cast<std::size_t>(out - start);
 }
 
 }  // namespace console::conversion

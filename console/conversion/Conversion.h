@@ -1,16 +1,19 @@
 // The edge between the program's Windows-1251 and another character set: a
 // terminal's (the locale's, on POSIX systems) or the one that --encoding
 // names for pipes and files. Console.cpp reads decoded input from it and
-// writes output through its encoder. UTF-8, UTF-16 and Windows-1251 it
-// converts itself; any other set through the system's converters, one for
-// each stream, kept for the run, or through a table where the set is shown
-// to be single-byte and stateless. Not part of the console's interface.
+// writes output through its encoder. The walk of a read goes down this
+// folder: Conversion.cpp converts UTF-8, UTF-16, UTF-32 and Windows-1251
+// itself, the runs of ASCII and letters a block at a time (Recoding.h), and
+// any other set through the system's converters (SystemCharsets.h), which
+// take only what the edge is exact with. Not part of the console's
+// interface.
 #pragma once
 
 #include <cstddef>
 
-#include "../Platform.h"
-#include "text/Recoding.h"
+#include "Recoding.h"
+#include "SystemCharsets.h"
+#include "console/Console.h"
 
 namespace console::conversion {
 
@@ -20,17 +23,19 @@ enum class CharsetKind {
   Utf16,    // a byte-order mark at the start chooses the order; big-endian without
   Utf16Le,  // little-endian
   Utf16Be,  // big-endian
-  System,   // the system's converters, or its chart where system.singleByte
+  Utf32,    // as Utf16, by code units of four bytes
+  Utf32Le,
+  Utf32Be,
+  System,  // the system's converters, or its chart where system.singleByte
 };
 
 struct Charset {
   CharsetKind kind = CharsetKind::Windows1251;
-  platform::SystemCharset system;
+  SystemCharset system;
 };
 
 // The set the user calls name: "locale" for the terminal's, or a set's name
 // (folded as CharsetName.h says).
-using platform::Opened;
 Opened FindCharset(const char* name, Charset& charset);
 
 // Whether this platform converts terminals (a Windows console is switched to
@@ -57,29 +62,31 @@ std::size_t Read(unsigned char* out, int& error);
 
 // --- Output -----------------------------------------------------------------
 
-// The longest that one Windows-1251 byte is made through a table.
-inline constexpr std::size_t MaxEncodedSize = 8;
+// The longest that one Windows-1251 byte is written.
+inline constexpr std::size_t MaxEncodedSize = MaxCharacterSize;
 
 struct EncodedByte {
   unsigned char bytes[MaxEncodedSize];
   unsigned char size;
 };
 
+// How an encoder writes its bytes: each as one byte of its map (Windows-1251
+// itself, single-byte sets); in UTF-8 or UTF-16, runs of letters and ASCII
+// a block at a time and the rest through its table; or each through its
+// table (UTF-32, multi-byte sets).
+enum class EncoderKind { Bytes, Utf8, Utf16Le, Utf16Be, Table };
+
 // What each Windows-1251 byte is written as, and whether CR LF is written
 // as LF (the CR of a CR LF split between two writes waiting in
-// carriageReturnPending). In UTF-8, runs of letters and of ASCII are
-// encoded a block at a time; a set whose encoder keeps a state goes through
-// the system's encoder, stream; UTF-16 starts with its byte-order mark.
+// carriageReturnPending); a byte-order mark, where the set starts with
+// one, still to be written in mark.
 struct Encoder {
-  EncodedByte of[256];
-  bool utf8 = false;
-  // Where every byte is encoded alone as one byte: those bytes.
-  bool singleByte = false;
-  text::ByteMap bytes;
+  EncoderKind kind = EncoderKind::Bytes;
+  ByteMap bytes;       // for Bytes
+  EncodedByte of[256];  // for the others
   bool lfLineEnds = false;
   bool carriageReturnPending = false;
-  void* stream = nullptr;
-  unsigned char mark[2] = {};
+  unsigned char mark[4] = {};
   unsigned char markSize = 0;
 };
 
@@ -99,8 +106,8 @@ void EncodeOutput(const Charset& charset, bool lfLineEnds);
 // written.
 std::size_t Encode(Encoder& encoder, const unsigned char*& in, const unsigned char* end, unsigned char* out,
                    std::size_t room);
-// What ends the output: a CR held back, what the system's encoder holds.
-// At most 64 bytes into out.
+// What ends the output: a CR held back. At most MaxEncodedSize bytes into
+// out.
 std::size_t EncodeEnd(Encoder& encoder, unsigned char* out);
 
 }  // namespace console::conversion

@@ -21,7 +21,7 @@ inline std::string RunOnMemoryIn(const char* charset, void (*run)(), std::string
                                  std::size_t readSize = 1 << 16) {
   std::string output;
   console::UseMemory(input, output, readSize);
-  if (console::UseEncoding(charset) != console::Encoding::Used) return "no such set on the in-memory console";
+  if (console::UseEncoding(charset) != console::Opened::Yes) return "no such set on the in-memory console";
   run();
   console::Finish();
   return output;

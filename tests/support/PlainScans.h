@@ -2,7 +2,7 @@
 // a processor that has it.
 #pragma once
 
-#include "ScanForms.h"
+#include "text/Forms.h"
 
 // What run() gives with the plain forms of the scans; the forms chosen at
 // start are back afterwards.

@@ -1,6 +1,6 @@
 #include "text/Scan.h"
 
-#include "ScanForms.h"
+#include "text/Forms.h"
 
 // The AVX2 forms, which the plain forms below let go first.
 #include "ScanAvx2.inc"

@@ -30,12 +30,13 @@ void Start(const char* programName);
 // start dropped; what is written is encoded, 0x98 as "?", CR LF as LF where
 // the system's text files have LF line ends. Unknown, NotConverted or
 // OutOfMemory, with nothing changed, where there is no set of that name, no
-// conversion for it here, or no memory to open it. A null name keeps raw
-// Windows-1251. Either way the console is then set up for the run (on
-// Windows, its code pages switched to 1251 where the streams show there).
-// Call once, after Start and before the first read or write.
-enum class Encoding { Used, Unknown, NotConverted, OutOfMemory };
-Encoding UseEncoding(const char* name);
+// exact conversion for it here (conversion/SystemCharsets.h says which are
+// taken), or no memory to open it. A null name keeps raw Windows-1251.
+// Either way the console is then set up for the run (on Windows, its code
+// pages switched to 1251 where the streams show there). Call once, after
+// Start and before the first read or write.
+enum class Opened { Yes, Unknown, NotConverted, OutOfMemory };
+Opened UseEncoding(const char* name);
 
 // Writes out what is still buffered and leaves the console as it was found,
 // at the end of a run.

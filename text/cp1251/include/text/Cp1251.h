@@ -23,6 +23,11 @@ inline constexpr char32_t UpperHalfCodePoints[128] = {
     0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
+// The code point of a Windows-1251 byte; 0 for 0x98, which has none.
+constexpr char32_t CodePointOf(unsigned char byte) {
+  return byte < 0x80 ? static_cast<char32_t>(byte) : UpperHalfCodePoints[byte - 0x80];
+}
+
 // The Windows-1251 byte of a code point, or -1 where the code page lacks it.
 constexpr int Cp1251ByteOf(char32_t code) {
   if (code < 0x80) return static_cast<int>(code);

@@ -1,17 +1,17 @@
 // The fast cases of converting between another character set and
 // Windows-1251: a Russian text is mostly ASCII and letters of the Cyrillic
 // block, and a run of those is converted here a block at a time; the
-// console's conversion takes every other character itself, one at a time.
-// Each one's contract is the plain loop of one character a step
+// conversion edge (Conversion.cpp) takes every other character itself, one
+// at a time. Each one's contract is the plain loop of one character a step
 // (Recoding.cpp), which goes on from where the AVX2 form (32 characters at a
 // time, RecodingAvx2.inc) stops; the tests hold the two at every length and
-// alignment, as the scans are held.
+// alignment, as the text layer's scans are held.
 //
 // The decoders leave an LF alone to their caller, which decides what it
 // becomes: they take an LF only just after a CR of the same run.
 #pragma once
 
-namespace text {
+namespace console::conversion {
 
 // The byte that each byte of a single-byte set stands for in Windows-1251.
 struct ByteMap {
@@ -55,4 +55,10 @@ void EncodeBytes(const unsigned char*& in, const unsigned char* end, unsigned ch
 // for twice end - in bytes.
 void EncodeUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out);
 
-}  // namespace text
+// Encodes from in, as EncodeUtf8 takes its bytes, each as its UTF-16 code
+// unit of two bytes in the order given, advancing in and out past what it
+// encodes; stops at the first other byte. out must have room for twice
+// end - in bytes.
+void EncodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian);
+
+}  // namespace console::conversion

@@ -1,6 +1,7 @@
-// The console on memory, for tests and fuzzing: reads come from a text, in
-// pieces of a chosen size, and writes are appended to another.
-#include "../Platform.h"
+// The console's streams on memory, for tests and fuzzing: reads come from a
+// text, in pieces of a chosen size, and writes are appended to another. The
+// character sets are the system's, as in the programs.
+#include "../Streams.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -53,16 +54,7 @@ const char* TerminalCharsetName() { return nullptr; }
 
 const bool LfLineEnds = true;
 
-// UTF-8 and UTF-16, which the edge converts itself, and none of the system's.
-Opened OpenCharset(const char*, SystemCharset&) { return Opened::Unknown; }
-
 void SwitchConsole(bool) {}
-
-std::size_t DecodeStream(void*, const unsigned char*&, const unsigned char*, char32_t*, std::size_t, bool) { return 0; }
-
-std::size_t EncodeStream(void*, const char32_t*&, const char32_t*, unsigned char*, std::size_t) { return 0; }
-
-std::size_t EncodeStreamEnd(void*, unsigned char*, std::size_t) { return 0; }
 
 bool Write(const unsigned char* bytes, std::size_t count, int&) {
   Output->append(reinterpret_cast<const char*>(bytes), count);

@@ -5,22 +5,18 @@
 // changed of its code pages and modes is put back on every way out.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
-#include "../Platform.h"
+#include "../Streams.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
-#include <string>
-#include <string_view>
 
-#include "../CharsetName.h"
 
 namespace console::platform {
 
@@ -276,143 +272,6 @@ bool InputIsTyped() { return InputConsole; }
 const char* TerminalCharsetName() { return nullptr; }
 
 const bool LfLineEnds = false;
-
-namespace {
-
-// A code page's number, alone or after "CP"; 0 for none.
-UINT CodePageNamed(const char* name) {
-  std::string folded = FoldedCharsetName(name);
-  std::string_view number = folded;
-  if (number.starts_with("CP")) number.remove_prefix(2);
-  if (number.empty() || number.size() > 5) return 0;
-  UINT codePage = 0;
-  for (char digit : number) {
-    if (digit < '0' || digit > '9') return 0;
-    codePage = codePage * 10 + static_cast<UINT>(digit - '0');
-  }
-  return codePage;
-}
-
-// A code page whose characters are one byte, or a lead byte and one more,
-// and whose conversion keeps no state: all that the system's conversion
-// needs of it.
-struct CodePage {
-  UINT number = 0;
-  bool lead[256] = {};
-};
-CodePage CodePages[4];
-std::size_t CodePageCount = 0;
-
-}  // namespace
-
-// The edge converts UTF-8, UTF-16 and 1251 itself, by their numbers too. A
-// single-byte page is read through its chart, and a double-byte page (932,
-// 936, 949, 950, ...) through the system's conversion, a run of whole
-// characters at a time. Pages whose characters run longer, or depend on
-// what came before (54936, 50220, 65000, ...), are not taken.
-Opened OpenCharset(const char* name, SystemCharset& charset) {
-  UINT number = CodePageNamed(name);
-  switch (number) {
-    case 0: return Opened::Unknown;
-    case CP_UTF8: charset.sameAs = "UTF8"; return Opened::Yes;
-    case 1200: charset.sameAs = "UTF16LE"; return Opened::Yes;
-    case 1201: charset.sameAs = "UTF16BE"; return Opened::Yes;
-    case Windows1251: charset.sameAs = "CP1251"; return Opened::Yes;
-    default: break;
-  }
-  if (!IsValidCodePage(number)) return Opened::Unknown;
-  CPINFOEXW info{};
-  if (!GetCPInfoExW(number, 0, &info) || info.MaxCharSize > 2 || (info.MaxCharSize == 2 && info.LeadByte[0] == 0))
-    return Opened::NotConverted;
-  CodePage* page = nullptr;
-  for (std::size_t k = 0; k < CodePageCount && !page; ++k)
-    if (CodePages[k].number == number) page = &CodePages[k];
-  if (!page) {
-    if (CodePageCount == std::size(CodePages)) return Opened::OutOfMemory;
-    page = &CodePages[CodePageCount++];
-    page->number = number;
-    for (int k = 0; k + 1 < MAX_LEADBYTES && info.LeadByte[k] != 0; k += 2)
-      for (int byte = info.LeadByte[k]; byte <= info.LeadByte[k + 1]; ++byte) page->lead[byte] = true;
-  }
-  charset.encoder = page;
-  charset.encoderStateless = true;
-  if (info.MaxCharSize == 2) {
-    charset.decoder = page;
-    return Opened::Yes;
-  }
-  charset.singleByte = true;
-  for (int byte = 0; byte < 256; ++byte) {
-    char single = static_cast<char>(byte);
-    wchar_t wide[2];
-    int count = MultiByteToWideChar(number, MB_ERR_INVALID_CHARS, &single, 1, wide, 2);
-    charset.codePoints[byte] = count == 1 ? static_cast<char32_t>(wide[0]) : NoCodePoint;
-  }
-  return Opened::Yes;
-}
-
-// A run of whole characters a call; where the system refuses the run, it
-// is taken a character at a time, each malformed one (a lead byte and the
-// byte after it) one U+FFFD.
-std::size_t DecodeStream(void* decoder, const unsigned char*& in, const unsigned char* end, char32_t* codes,
-                         std::size_t room, bool atEnd) {
-  const CodePage& page = *static_cast<const CodePage*>(decoder);
-  constexpr std::size_t RunSize = 4096;
-  std::size_t count = 0;
-  while (in != end && count < room) {
-    std::size_t most = room - count < RunSize ? room - count : RunSize;
-    const unsigned char* runEnd = in;
-    while (runEnd != end) {
-      std::size_t size = page.lead[*runEnd] ? 2 : 1;
-      if (static_cast<std::size_t>(end - runEnd) < size || static_cast<std::size_t>(runEnd - in) + size > most) break;
-      runEnd += size;
-    }
-    if (runEnd == in) {
-      if (end - in >= 2 || !atEnd) break;  // no room left, or a lead byte whose second byte is still to come
-      codes[count++] = 0xFFFD;             // a lead byte cut off by the end of the input
-      in = end;
-      continue;
-    }
-    wchar_t wide[RunSize];
-    auto runSize = static_cast<int>(runEnd - in);
-    int decoded = MultiByteToWideChar(page.number, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(in), runSize,
-                                      wide, static_cast<int>(RunSize));
-    if (decoded > 0) {
-      for (int k = 0; k < decoded; ++k) codes[count++] = static_cast<char32_t>(wide[k]);
-      in = runEnd;
-      continue;
-    }
-    while (in != runEnd) {
-      int size = page.lead[*in] ? 2 : 1;
-      int one =
-          MultiByteToWideChar(page.number, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(in), size, wide, 2);
-      codes[count++] = one == 1 ? static_cast<char32_t>(wide[0]) : 0xFFFD;
-      in += size;
-    }
-  }
-  return count;
-}
-
-std::size_t EncodeStream(void* encoder, const char32_t*& codes, const char32_t* end, unsigned char* out,
-                         std::size_t room) {
-  const CodePage& page = *static_cast<const CodePage*>(encoder);
-  std::size_t written = 0;
-  for (; codes != end && room - written >= 2; ++codes) {
-    wchar_t wide = static_cast<wchar_t>(*codes);
-    BOOL lacking = FALSE;
-    int size = *codes < 0x10000 ? WideCharToMultiByte(page.number, WC_NO_BEST_FIT_CHARS, &wide, 1,
-                                                      reinterpret_cast<char*>(out + written),
-                                                      static_cast<int>(room - written), nullptr, &lacking)
-                                : 0;
-    if (size <= 0 || lacking) {
-      out[written] = '?';
-      size = 1;
-    }
-    written += static_cast<std::size_t>(size);
-  }
-  return written;
-}
-
-std::size_t EncodeStreamEnd(void*, unsigned char*, std::size_t) { return 0; }
 
 void DescribeError(int error, char* text, std::size_t size) {
   // Taken in UTF-16 and written in the code page that a console showing

@@ -1,0 +1,66 @@
+// The character sets that the system converts, for the conversion edge
+// (Conversion.cpp), with one implementation file for each system: iconv on
+// POSIX systems (Unix/), the code pages on Windows (Windows/).
+//
+// A set is taken only where the edge is exact with it on every input, valid
+// or not, as a stream read in pieces of any size:
+// - single-byte sets, where every byte alone is one character or none, and a
+//   run of bytes those characters in turn (EBCDIC too), read through their
+//   chart;
+// - multi-byte sets whose characters are each written alone as they are in
+//   a run (no byte-order mark, no shift), whose bytes below 0x80 each read
+//   alone as one character (no escape or shift byte), with space, full stop,
+//   CR, LF and byte 26 among them as themselves; a malformed sequence is then
+//   what the set reads as the start of one character, and the byte that ends
+//   it where the set has that byte in that place of a character, but never a
+//   space, a full stop, a CR, an LF or a byte 26, and it is one U+FFFD;
+// and only where the set has "?", as one byte that reads back as "?". The
+// rest (UTF-7, the ISO-2022 family, HZ, EBCDIC with shifts, UCS-2 and UCS-4
+// under their own names) are NotConverted.
+#pragma once
+
+#include <cstddef>
+
+#include "console/Console.h"
+
+namespace console::conversion {
+
+inline constexpr char32_t NoCodePoint = 0xFFFFFFFF;
+inline constexpr char32_t Replacement = 0xFFFD;
+
+// The longest that one character is written in a set the system converts.
+inline constexpr std::size_t MaxCharacterSize = 8;
+
+// A set that the system converts. Where it is singleByte, codePoints gives
+// each byte's code point (NoCodePoint for none) and decoder is null;
+// otherwise decoder reads it as a stream. encoder writes each character
+// alone. sameAs names a set that the edge converts itself, where the
+// system calls it by a name of its own (a code page's number).
+struct SystemCharset {
+  bool singleByte = false;
+  char32_t codePoints[256] = {};
+  void* decoder = nullptr;
+  void* encoder = nullptr;
+  const char* sameAs = nullptr;
+};
+
+// Opens the system's converters for the set the user calls name (a name of
+// letters, digits and the separators of set names, checked before), kept
+// for the run: Yes, Unknown where the system has no set of that name,
+// NotConverted where it has one that the rule above does not take,
+// OutOfMemory where there was no memory to open it.
+Opened OpenSystemCharset(const char* name, SystemCharset& charset);
+
+// Decodes from in into at most room code points, advancing in; each
+// malformed sequence, and a character cut off by end where atEnd, is one
+// U+FFFD. Without atEnd it stops before a character that end may have cut
+// off; with it, what the decoder still holds back comes too. Gives the
+// number of code points.
+std::size_t DecodeSystemStream(void* decoder, const unsigned char*& in, const unsigned char* end, char32_t* codes,
+                               std::size_t room, bool atEnd);
+
+// The bytes of one character, at most MaxCharacterSize; 0 where the set
+// lacks it.
+std::size_t EncodeSystemCharacter(void* encoder, char32_t code, unsigned char* bytes);
+
+}  // namespace console::conversion

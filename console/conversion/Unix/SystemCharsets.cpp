@@ -1,0 +1,319 @@
+// The system's character sets on POSIX systems, through iconv. Each set is
+// measured when it is opened, and taken or not by the rule of
+// SystemCharsets.h: what iconv does with its bytes alone and in pairs, and
+// with each character alone and in a run.
+#include "../SystemCharsets.h"
+
+#include <iconv.h>
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <string>
+
+#include "text/Characters.h"
+#include "text/Cp1251.h"
+
+namespace console::conversion {
+
+namespace {
+
+const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
+constexpr std::size_t IconvFailed = static_cast<std::size_t>(-1);
+
+// Code points go to and come from iconv as UTF-32LE, whatever the
+// processor's own order.
+char32_t FromUtf32(const unsigned char* bytes) {
+  return static_cast<char32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<char32_t>(bytes[3]) << 24);
+}
+void ToUtf32(char32_t code, unsigned char* bytes) {
+  for (int k = 0; k < 4; ++k) bytes[k] = static_cast<unsigned char>(code >> (8 * k));
+}
+
+// Converts a whole text with a fresh state, and flushes; the number of bytes
+// it gives, with the error number of a failure in failure (0 for none).
+std::size_t ConvertFresh(iconv_t converter, const void* in, std::size_t size, unsigned char* out, std::size_t room,
+                         int& failure) {
+  char* inPointer = static_cast<char*>(const_cast<void*>(in));
+  char* outPointer = reinterpret_cast<char*>(out);
+  failure = 0;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(converter, &inPointer, &size, &outPointer, &room) == IconvFailed ||
+      iconv(converter, nullptr, nullptr, &outPointer, &room) == IconvFailed)
+    failure = errno;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  return static_cast<std::size_t>(outPointer - reinterpret_cast<char*>(out));
+}
+
+// The one code point that a byte alone decodes to; false where it decodes
+// to none or to more.
+bool DecodesAlone(iconv_t decoder, unsigned char byte, char32_t& code) {
+  unsigned char out[16];
+  int failure = 0;
+  std::size_t size = ConvertFresh(decoder, &byte, 1, out, sizeof out, failure);
+  if (failure != 0 || size != 4) return false;
+  code = FromUtf32(out);
+  return true;
+}
+
+std::size_t EncodeAlone(iconv_t encoder, char32_t code, unsigned char* bytes, std::size_t room, int& failure) {
+  unsigned char utf32[4];
+  ToUtf32(code, utf32);
+  return ConvertFresh(encoder, utf32, 4, bytes, room, failure);
+}
+
+// Where every byte alone decodes to one character or to none, and each
+// character followed by any other to the two of them, the set is
+// single-byte: its chart is all that reading it needs.
+bool ReadChart(iconv_t decoder, char32_t* codePoints) {
+  unsigned char defined[256];
+  std::size_t definedCount = 0;
+  for (int byte = 0; byte < 256; ++byte) {
+    unsigned char in = static_cast<unsigned char>(byte);
+    unsigned char out[16];
+    int failure = 0;
+    std::size_t size = ConvertFresh(decoder, &in, 1, out, sizeof out, failure);
+    if (failure == EILSEQ) {
+      codePoints[byte] = NoCodePoint;
+      continue;
+    }
+    if (failure != 0 || size != 4) return false;
+    codePoints[byte] = FromUtf32(out);
+    defined[definedCount++] = in;
+  }
+  unsigned char pairs[512], out[512 * 4];
+  for (std::size_t first = 0; first < definedCount; ++first) {
+    for (std::size_t second = 0; second < definedCount; ++second) {
+      pairs[2 * second] = defined[first];
+      pairs[2 * second + 1] = defined[second];
+    }
+    int failure = 0;
+    std::size_t size = ConvertFresh(decoder, pairs, 2 * definedCount, out, sizeof out, failure);
+    if (failure != 0 || size != 8 * definedCount) return false;
+    for (std::size_t k = 0; k < 2 * definedCount; ++k)
+      if (FromUtf32(out + 4 * k) != codePoints[pairs[k]]) return false;
+  }
+  return true;
+}
+
+// Where each character of Windows-1251 that the set has is written alone
+// as it is in a run of them all, the encoder keeps no state.
+bool EncoderStateless(iconv_t encoder) {
+  static unsigned char alone[256 * 32], run[256 * 32], kept[256 * 4];
+  std::size_t aloneSize = 0, keptCount = 0;
+  for (int byte = 0; byte < 256; ++byte) {
+    char32_t code = text::CodePointOf(static_cast<unsigned char>(byte));
+    if (code == 0 && byte != 0) continue;
+    int failure = 0;
+    std::size_t size = EncodeAlone(encoder, code, alone + aloneSize, 32, failure);
+    if (failure == EILSEQ) continue;  // a character the set lacks
+    if (failure != 0) return false;
+    aloneSize += size;
+    ToUtf32(code, kept + 4 * keptCount++);
+  }
+  int failure = 0;
+  std::size_t runSize = ConvertFresh(encoder, kept, 4 * keptCount, run, sizeof run, failure);
+  return failure == 0 && runSize == aloneSize && std::memcmp(alone, run, runSize) == 0;
+}
+
+// The bytes that decide words and sentences, and the end of the input: a
+// malformed sequence never takes one of them with it.
+bool DecidesText(unsigned char byte) {
+  return byte == text::Space || byte == text::FullStop || byte == text::CarriageReturn || byte == text::LineFeed ||
+         byte == text::EndOfInput;
+}
+
+// Whether every byte below 0x80 reads alone as one character, those that
+// decide the text and "?" as themselves both ways.
+bool AsciiReadsAlone(iconv_t decoder, iconv_t encoder) {
+  for (unsigned char byte = 0; byte < 0x80; ++byte) {
+    char32_t code = 0;
+    if (!DecodesAlone(decoder, byte, code)) return false;
+    if (!DecidesText(byte) && byte != '?') continue;
+    unsigned char bytes[16];
+    int failure = 0;
+    if (code != byte || EncodeAlone(encoder, code, bytes, sizeof bytes, failure) != 1 || bytes[0] != byte)
+      return false;
+  }
+  return true;
+}
+
+// A decoder of a multi-byte set: the converter, kept for the run; a second
+// one of the same set, fresh for each look at a sequence that the first
+// refused; for each place after the first in a character, the bytes that
+// stand there in some character of the set; and for each first byte, the
+// longest character that starts with it (the set's longest where none
+// does).
+struct StreamDecoder {
+  iconv_t converter;
+  iconv_t probe;
+  bool continues[MaxCharacterSize][256];
+  unsigned char longest[256];
+};
+
+// The places of the set's bytes, from every character of the first three
+// planes, where the sets' characters lie, that it has, each written alone.
+void FindCharacterShapes(iconv_t encoder, StreamDecoder& decoder) {
+  std::memset(decoder.continues, 0, sizeof decoder.continues);
+  std::memset(decoder.longest, 0, sizeof decoder.longest);
+  std::size_t longestOfAll = 1;
+  for (char32_t code = 0x80; code < 0x30000; ++code) {
+    if (code >= 0xD800 && code < 0xE000) continue;
+    unsigned char bytes[MaxCharacterSize];
+    int failure = 0;
+    std::size_t size = EncodeAlone(encoder, code, bytes, sizeof bytes, failure);
+    if (failure != 0 || size == 0) continue;
+    for (std::size_t k = 1; k < size; ++k) decoder.continues[k][bytes[k]] = true;
+    if (size > decoder.longest[bytes[0]]) decoder.longest[bytes[0]] = static_cast<unsigned char>(size);
+    if (size > longestOfAll) longestOfAll = size;
+  }
+  for (unsigned char& longest : decoder.longest)
+    if (longest == 0) longest = static_cast<unsigned char>(longestOfAll);
+}
+
+// How many bytes at in make the malformed sequence there, as
+// SystemCharsets.h says: a first byte that the set reads as the start of a
+// character, with the bytes after it that can stand in their places, as
+// far as its longest character; any other byte alone. cutOff where end
+// may have cut that short.
+std::size_t MalformedLength(const StreamDecoder& decoder, const unsigned char* in, const unsigned char* end,
+                            bool& cutOff) {
+  auto left = static_cast<std::size_t>(end - in);
+  unsigned char out[64];
+  int failure = 0;
+  ConvertFresh(decoder.probe, in, 1, out, sizeof out, failure);
+  cutOff = false;
+  if (failure != EINVAL) return 1;
+  std::size_t longest = decoder.longest[*in], size = 1;
+  while (size < longest && size < left && !DecidesText(in[size]) && decoder.continues[size][in[size]]) ++size;
+  cutOff = size < longest && size == left;
+  return size;
+}
+
+// A set opened before is opened once: its converters are kept for the run.
+struct OpenedCharset {
+  std::string name;
+  SystemCharset charset;
+};
+OpenedCharset OpenedCharsets[4];
+std::size_t OpenedCount = 0;
+
+// iconv_open tells a lack of memory as ENOMEM, or, where the set's module
+// could not be loaded for it, as an unknown set: a system that cannot
+// spare a few MiB for a moment could not have loaded one.
+Opened OpenedFailure() {
+  if (errno == ENOMEM) return Opened::OutOfMemory;
+  constexpr std::size_t ModuleRoom = std::size_t{1} << 20;
+  void* room = ::mmap(nullptr, ModuleRoom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return Opened::OutOfMemory;
+  ::munmap(room, ModuleRoom);
+  return Opened::Unknown;
+}
+
+Opened Measure(const char* name, iconv_t decoder, iconv_t encoder, SystemCharset& charset) {
+  charset.encoder = encoder;
+  charset.singleByte = ReadChart(decoder, charset.codePoints);
+  if (charset.singleByte) {
+    iconv_close(decoder);
+    return Opened::Yes;
+  }
+  if (!EncoderStateless(encoder) || !AsciiReadsAlone(decoder, encoder)) return Opened::NotConverted;
+  errno = 0;
+  iconv_t probe = iconv_open("UTF-32LE", name);
+  if (probe == NoConverter) return OpenedFailure();
+  auto* stream = new (std::nothrow) StreamDecoder{decoder, probe, {}, {}};
+  if (!stream) {
+    iconv_close(probe);
+    return Opened::OutOfMemory;
+  }
+  FindCharacterShapes(encoder, *stream);
+  charset.decoder = stream;
+  return Opened::Yes;
+}
+
+Opened OpenIconv(const char* name, SystemCharset& charset) {
+  errno = 0;
+  iconv_t decoder = iconv_open("UTF-32LE", name);
+  if (decoder == NoConverter) return OpenedFailure();
+  errno = 0;
+  iconv_t encoder = iconv_open(name, "UTF-32LE");
+  if (encoder == NoConverter) {
+    Opened failure = OpenedFailure();
+    iconv_close(decoder);
+    return failure == Opened::Unknown ? Opened::NotConverted : failure;
+  }
+  Opened opened = Measure(name, decoder, encoder, charset);
+  if (opened != Opened::Yes) {
+    iconv_close(decoder);
+    iconv_close(encoder);
+    charset = SystemCharset{};
+  }
+  return opened;
+}
+
+}  // namespace
+
+Opened OpenSystemCharset(const char* name, SystemCharset& charset) {
+  for (std::size_t k = 0; k < OpenedCount; ++k) {
+    if (OpenedCharsets[k].name == name) {
+      charset = OpenedCharsets[k].charset;
+      return Opened::Yes;
+    }
+  }
+  Opened opened = OpenIconv(name, charset);
+  if (opened == Opened::Yes && OpenedCount < std::size(OpenedCharsets)) OpenedCharsets[OpenedCount++] = {name, charset};
+  return opened;
+}
+
+std::size_t DecodeSystemStream(void* decoder, const unsigned char*& in, const unsigned char* end, char32_t* codes,
+                               std::size_t room, bool atEnd) {
+  auto& stream = *static_cast<StreamDecoder*>(decoder);
+  // Kept free for a malformed sequence: what the decoder holds back, then its U+FFFD.
+  constexpr std::size_t Reserve = 4;
+  std::size_t count = 0;
+  while (count + Reserve < room) {
+    unsigned char* out = reinterpret_cast<unsigned char*>(codes + count);
+    char* outPointer = reinterpret_cast<char*>(out);
+    std::size_t outLeft = (room - count - Reserve) * 4;
+    std::size_t result = 0;
+    if (in == end) {
+      // At the end, what the decoder still holds back.
+      if (atEnd) iconv(stream.converter, nullptr, nullptr, &outPointer, &outLeft);
+    } else {
+      char* inPointer = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
+      std::size_t inLeft = static_cast<std::size_t>(end - in);
+      result = iconv(stream.converter, &inPointer, &inLeft, &outPointer, &outLeft);
+      in = reinterpret_cast<const unsigned char*>(inPointer);
+    }
+    int failure = result == IconvFailed ? errno : 0;
+    auto decoded = [&] {
+      std::size_t more = static_cast<std::size_t>(outPointer - reinterpret_cast<char*>(out)) / 4;
+      for (std::size_t k = 0; k < more; ++k) codes[count + k] = FromUtf32(out + 4 * k);
+      count += more;
+      out += 4 * more;
+    };
+    decoded();
+    if (in == end || failure == E2BIG) break;
+    bool cutOff = false;
+    std::size_t length = MalformedLength(stream, in, end, cutOff);
+    // A character that end cut off, whose rest is still to come.
+    if (cutOff && !atEnd) break;
+    // What the decoder holds back comes before the sequence it refused.
+    outLeft = (Reserve - 1) * 4;
+    iconv(stream.converter, nullptr, nullptr, &outPointer, &outLeft);
+    decoded();
+    in += length;
+    codes[count++] = Replacement;
+  }
+  return count;
+}
+
+std::size_t EncodeSystemCharacter(void* encoder, char32_t code, unsigned char* bytes) {
+  int failure = 0;
+  std::size_t size = EncodeAlone(static_cast<iconv_t>(encoder), code, bytes, MaxCharacterSize, failure);
+  return failure == 0 ? size : 0;
+}
+
+}  // namespace console::conversion
