@@ -100,8 +100,15 @@ bool Answered(int argc, char** argv, const char* programName, const ProgramDescr
   console::Opened used = console::UseEncoding(encoding);
   if (used == console::Opened::Unknown)
     FailUsage("unknown character set \"" + std::string(encoding) + "\"", programName);
-  if (used == console::Opened::NotConverted)
-    FailUsage("no conversion here for character set \"" + std::string(encoding) + "\"", programName);
+  // A set that is not converted here is one that these programs cannot
+  // read exactly as a stream: converted first, as a whole, it can be read.
+  if (used == console::Opened::NotConverted) {
+    std::string name = encoding;
+    std::string message = "no conversion here for character set \"" + name +
+                          "\"; convert the text first, as in \"iconv -f " + name + " -t UTF-8 | " + programName +
+                          " --encoding=UTF-8\"";
+    console::Fail(message.c_str(), 2);
+  }
   if (used == console::Opened::OutOfMemory) console::Fail("out of memory");
   if (answer == "--version") {
     WriteVersion(programName);

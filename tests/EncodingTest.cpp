@@ -3,6 +3,8 @@
 // that run's output in the same set again; and the option's usage errors.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -11,6 +13,10 @@
 #include "support/Charsets.h"
 #include "support/Encoding.h"
 #include "support/Process.h"
+
+#ifndef _WIN32
+#include <iconv.h>
+#endif
 
 namespace {
 
@@ -218,10 +224,8 @@ const RoundTrip RoundTrips[] = {
     {"EUC-JP", "\xFF"s, "\xA7"s},
     {"GB18030", "\xFF"s, "\x81\x30\x81"s},
     {"SHIFT_JIS", "\x85\x9F"s, "\x84"s},
-    {"CP1258", ""s, ""s},
-    {"IBM930", ""s, ""s},
-    {"ISO-2022-JP", ""s, ""s},
-    {"UTF-7", ""s, ""s},
+    {"CP1258", "\x81"s, ""s},
+    {"UTF-32BE", "\x00\x11\x00\x00"s, "\x00\x00"s},
 #endif
 };
 
@@ -272,6 +276,11 @@ std::string Utf16(std::string_view ascii, bool bigEndian) {
 }
 std::string Utf16Be(std::string_view ascii) { return Utf16(ascii, true); }
 std::string Utf16Le(std::string_view ascii) { return Utf16(ascii, false); }
+std::string Utf32Le(std::string_view ascii) {
+  std::string out;
+  for (char c : ascii) out += c + "\0\0\0"s;
+  return out;
+}
 
 const Decoded DecodedRows[] = {
     // One bad code unit is one "?", and the units after it are read as they stand.
@@ -284,7 +293,22 @@ const Decoded DecodedRows[] = {
     {"MarkIsDroppedInUtf16Le", "UTF-16LE", "\xFF\xFE" + Utf16Le("a b.\nc d.\n\n"), Utf16Le("a_b_c_d_" + Eol)},
     // 0x98 stands for no character.
     {"NoCharacterInCp1251", "CP1251", "a\x98 b.\nc d.\n\n"s, "a?_b_c_d_" + Eol},
+    // A surrogate pair cut off inside its second unit is one character cut off.
+    {"PairCutOffInUtf16Be", "UTF-16BE", "\x04\x16\xd8\x3d\xde"s, "\0_\x04\x16\0?\0_\0_\0_"s + Utf16Be(Eol)},
+    {"PairCutOffInUtf16Le", "UTF-16LE", "\x16\x04\x3d\xd8\xde"s, "_\0\x16\x04?\0_\0_\0_\0"s + Utf16Le(Eol)},
+    {"PairCutOffInUtf16", "UTF-16", "\x04\x16\xd8\x3d\xde"s, "_\0\x16\x04?\0_\0_\0_\0"s + Utf16Le(Eol)},
+    // Up to U+10FFFF, a four-byte character is one "?"; past it, each byte is.
+    {"LastPlaneInUtf8", "UTF-8", "a \xf4\x80\x80\x80.\n\xf4\x8f\xbf\xbf \xf4\x90\x80.\n\n"s, "a_?_?_???_" + Eol},
+    {"CarriageReturnAloneInUtf32", "UTF-32", "\0\0\xfe\xff\0\0\0a\0\0\0\r\0\0\0.\0\0\0\n\0\0\0b\0\0\0.\0\0\0\n\0\0\0\n"s,
+     "_\0\0\0a\0\0\0\r\0\0\0_\0\0\0_\0\0\0b\0\0\0_\0\0\0"s + Utf32Le(Eol)},
 #ifdef _WIN32
+    // A lead byte before a byte that is no trail byte is one "?", and that
+    // byte is read as it stands: a full stop, a space.
+    {"LeadByteBeforeAFullStopIn932", "932", "a \x82.\r\n.\r\n\r\n"s, "a_?___\r\n"s},
+    {"LeadByteBeforeASpaceIn932", "932", "a \x82 b.\r\n.\r\n\r\n"s, "a_b___\r\n"s},
+    {"LeadByteSpaceHighByteIn932", "932", "\x81 \x80" "a.\r\n.\r\n\r\n"s, "?_\x80" "a___\r\n"s},
+    {"NulAfterACharacterIn932", "932", "\x82\xa0\0 b.\r\n.\r\n\r\n"s, "\x82\xa0\0_b___\r\n"s},
+    {"Utf8ByItsCodePage", "65001", "x \xd0\x90.\r\n\xd0\x91 \xd0\x92.\r\n\r\n"s, "x_\xd0\x90_\xd0\x91_\xd0\x92_\r\n"s},
     // An unassigned pair is one "?", and what follows is read as it stands.
     // "Ма" after a pair that no character has: its lead byte is not taken as a trail.
     {"UnassignedPairIn932", "932",
@@ -298,11 +322,139 @@ const Decoded DecodedRows[] = {
     {"HeldBackCharactersInCp1258", "CP1258", "abc def.\nghi jkl.\n\n"s, "abc_def_ghi_jkl_\n"s},
     {"CutOffAtTheEndInGb18030", "GB18030", "a b.\nc d\x81\x30\x81"s, "a_b_c_d?_\n"s},
     {"CutOffAtTheEndInEucJp", "EUC-JP", "a b.\nc d\x8f\xa2"s, "a_b_c_d?_\n"s},
+    // A character that the set lacks, whole (four bytes, three), is one "?".
+    {"UnassignedFourBytesInGb18030", "GB18030", "a \x84\x31\xa5\x30.\n.\n\n"s, "a_?___\n"s},
+    {"UnassignedThreeBytesInEucJp", "EUC-JP", "a \x8f\xa1\xa1.\n.\n\n"s, "a_?___\n"s},
+    // A byte that cannot stand in its place ends the sequence, and is read as it stands.
+    {"BrokenFourBytesInGb18030", "GB18030", "a \x81\x30" "A.\n.\n\n"s, "a_?A___\n"s},
+    {"BrokenPairInEucJp", "EUC-JP", "a \xa4" "a.\n.\n\n"s, "a_?a___\n"s},
+    {"LeadByteBeforeAFullStopInShiftJis", "SHIFT_JIS", "a \x82.\n.\n\n"s, "a_?___\n"s},
+    {"LeadByteBeforeASpaceInShiftJis", "SHIFT_JIS", "a \x82 b.\n.\n\n"s, "a_b___\n"s},
+    // What the decoder holds back comes before a malformed byte after it, and at the end.
+    {"HeldBackBeforeAMalformedByteInCp1258", "CP1258", "ab\x81" "c d.\n.\n\n"s, "ab?c_d___\n"s},
+    {"HeldBackAtTheEndInCp1258", "CP1258", "x.\nab"s, "x__ab_\n"s},
 #endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Sets, DecodedRow, testing::ValuesIn(DecodedRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// Every set that the system lists is taken or refused: a refused one before
+// anything is read, a taken one exact on a valid text (the run on what the
+// system's converter makes of the whole input, in the same set again) and
+// on a malformed byte before a space and before a full stop (one "?" each,
+// the space and the full stop kept). One run for each name and case.
+
+std::vector<std::string> ListedCharsets() {
+  std::vector<std::string> names;
+  FILE* list = ::popen("iconv -l", "r");
+  if (!list) return names;
+  std::string all;
+  char buffer[4096];
+  for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, list)) > 0;) all.append(buffer, count);
+  ::pclose(list);
+  std::string name;
+  for (char c : all + "\n") {
+    if (c == ',' || c == ' ' || c == '\n') {
+      if (name.ends_with("//")) name.resize(name.size() - 2);
+      if (!name.empty()) names.push_back(name);
+      name.clear();
+    } else {
+      name += c;
+    }
+  }
+  return names;
+}
+
+// The whole text decoded at once by the system's converter, "?" for what
+// it refuses; false where it has none for the set.
+bool FromCharset(const std::string& charset, const std::string& bytes, std::u32string& characters) {
+  iconv_t converter = iconv_open("UTF-32LE", charset.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string out(4 * bytes.size() + 64, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size(), outLeft = out.size();
+  char* outPointer = out.data();
+  bool whole = iconv(converter, &in, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1) &&
+               iconv(converter, nullptr, nullptr, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
+  iconv_close(converter);
+  if (!whole) return false;
+  for (const char* at = out.data(); at < outPointer; at += 4) {
+    auto byte = [&](int k) { return static_cast<char32_t>(static_cast<unsigned char>(at[k])); };
+    characters += byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+  }
+  return true;
+}
+
+// A byte that the set refuses before a full stop, for the malformed case;
+// false where every byte is a character.
+bool MalformedByte(const std::string& charset, const std::string& fullStop, char& malformed) {
+  for (int k = 0; k < 256; ++k) {
+    char byte = static_cast<char>((k + 0x80) % 256);
+    std::u32string ignored;
+    if (!FromCharset(charset, std::string(1, byte) + fullStop, ignored)) {
+      malformed = byte;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The program's report on a Windows-1251 text, in the set again.
+std::string ReportIn(const std::string& charset, const std::u32string& characters) {
+  Outcome raw = RunProgram({.program = FirstLast, .input = Cp1251FromCharacters(characters)});
+  std::string report;
+  EXPECT_TRUE(InCharset(charset, CharactersOf(OnThisSystem(raw.output)), report));
+  return report;
+}
+
+class EveryListedSet : public testing::TestWithParam<int> {};
+constexpr int ListShards = 8;
+
+TEST_P(EveryListedSet, IsTakenExactlyOrRefusedBeforeReading) {
+  if (UnderEmulator() || std::getenv("PROGRAM_PROCESSOR"))
+    GTEST_SKIP() << "a run of every set is for the machine's own processor";
+  std::vector<std::string> names = ListedCharsets();
+  ASSERT_GT(names.size(), 100u) << "iconv -l lists the system's sets";
+  int taken = 0, refused = 0;
+  for (std::size_t k = static_cast<std::size_t>(GetParam()); k < names.size(); k += ListShards) {
+    const std::string& name = names[k];
+    std::string valid;
+    std::u32string sentences = U"Мама мыла раму.\nПапа ел кашу.\n\n";
+    if (!InCharset(name, sentences, valid)) valid = Cp1251FromCharacters(sentences);
+    Outcome outcome = RunProgram({.program = FirstLast, .arguments = {"--encoding=" + name}, .input = valid});
+    if (outcome.exitStatus == 2) {
+      ++refused;
+      EXPECT_EQ(outcome.output, "") << name;
+      EXPECT_TRUE(outcome.error.find("unknown character set") != std::string::npos ||
+                  outcome.error.find("no conversion here") != std::string::npos)
+          << name << ": " << outcome.error;
+      continue;
+    }
+    ++taken;
+    ASSERT_EQ(outcome.exitStatus, 0) << name << ": " << outcome.error;
+    std::u32string decoded;
+    ASSERT_TRUE(FromCharset(name, valid, decoded)) << name;
+    EXPECT_EQ(outcome.output, ReportIn(name, decoded)) << name;
+    std::string x, y, fullStop, rest;
+    ASSERT_TRUE(InCharset(name, U"x", x) && InCharset(name, U" y", y) && InCharset(name, U".", fullStop) &&
+                InCharset(name, U"\nz.\n\n", rest));
+    // A byte alone is malformed only in a set of one-byte code units.
+    char malformed = 0;
+    if (fullStop.size() != 1 || !MalformedByte(name, fullStop, malformed)) continue;
+    Outcome broken = RunProgram({.program = FirstLast,
+                                 .arguments = {"--encoding=" + name},
+                                 .input = x + malformed + y + malformed + fullStop + rest});
+    ASSERT_EQ(broken.exitStatus, 0) << name << ": " << broken.error;
+    EXPECT_EQ(broken.output, ReportIn(name, U"x? y?.\nz.\n\n"))
+        << name << " with byte " << static_cast<int>(static_cast<unsigned char>(malformed));
+  }
+  std::printf("%d sets taken, %d refused\n", taken, refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, EveryListedSet, testing::Range(0, ListShards));
+#endif
 
 struct UsageCase {
   const char* name;
@@ -350,10 +502,21 @@ const UsageCase UsageCases[] = {
     {"SuffixOfASet", {"--encoding=KOI8-R//IGNORE"}, "unknown character set \"KOI8-R//IGNORE\"; \"PROGRAM --help\" tells what it takes"},
     {"EqualsAfterASet", {"--encoding=UTF-8="}, "unknown character set \"UTF-8=\"; \"PROGRAM --help\" tells what it takes"},
     {"ControlByte", {"--encoding=\x01"}, "unknown character set \"\x01\"; \"PROGRAM --help\" tells what it takes"},
+#ifndef _WIN32
+    // Sets that the edge could not read exactly as a stream: with shifts,
+    // escapes or a state, without "?", or of wide code units under their
+    // own names.
+    {"NoConverterForUtf7", {"--encoding=UTF-7"}, "no conversion here for character set \"UTF-7\"; convert the text first, as in \"iconv -f UTF-7 -t UTF-8 | PROGRAM --encoding=UTF-8\""},
+    {"NoConverterForIso2022Jp", {"--encoding=ISO-2022-JP"}, "no conversion here for character set \"ISO-2022-JP\"; convert the text first, as in \"iconv -f ISO-2022-JP -t UTF-8 | PROGRAM --encoding=UTF-8\""},
+    {"NoConverterForIso2022Kr", {"--encoding=ISO-2022-KR"}, "no conversion here for character set \"ISO-2022-KR\"; convert the text first, as in \"iconv -f ISO-2022-KR -t UTF-8 | PROGRAM --encoding=UTF-8\""},
+    {"NoConverterForIbm930", {"--encoding=IBM930"}, "no conversion here for character set \"IBM930\"; convert the text first, as in \"iconv -f IBM930 -t UTF-8 | PROGRAM --encoding=UTF-8\""},
+    {"NoConverterForLatinGreek1", {"--encoding=LATIN-GREEK-1"}, "no conversion here for character set \"LATIN-GREEK-1\"; convert the text first, as in \"iconv -f LATIN-GREEK-1 -t UTF-8 | PROGRAM --encoding=UTF-8\""},
+    {"NoConverterForUcs2", {"--encoding=UCS-2"}, "no conversion here for character set \"UCS-2\"; convert the text first, as in \"iconv -f UCS-2 -t UTF-8 | PROGRAM --encoding=UTF-8\""},
+#endif
 #ifdef _WIN32
     // A code page that the system has but whose characters depend on what
     // came before them, and one that it does not have.
-    {"NoConverterForUtf7", {"--encoding=65000"}, "no conversion here for character set \"65000\"; \"PROGRAM --help\" tells what it takes"},
+    {"NoConverterForUtf7", {"--encoding=65000"}, "no conversion here for character set \"65000\"; convert the text first, as in \"iconv -f 65000 -t UTF-8 | PROGRAM --encoding=UTF-8\""},
     {"NoSuchCodePage", {"--encoding=12345"}, "unknown character set \"12345\"; \"PROGRAM --help\" tells what it takes"},
     {"NumberAndMore", {"--encoding=85@"}, "unknown character set \"85@\"; \"PROGRAM --help\" tells what it takes"},
 #endif

@@ -138,6 +138,26 @@ TEST_P(AnyInput, AWriteFailureReportedOnlyAtCloseIsReported) {
   EXPECT_EQ(outcome.output, Expected(GetParam(), Sentences));
 }
 
+// A system with too little memory to open a character set says so, either
+// plainly or as for a set it does not know: both are out of memory, before
+// anything is read.
+TEST_P(AnyInput, NoMemoryToOpenACharacterSetIsOutOfMemory) {
+  if (UnderEmulator()) GTEST_SKIP() << "a library preloaded into the emulator would be loaded into it too";
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  std::string sanitizerOptions = std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0";
+  for (const char* how : {"ENOMEM", "NO_MODULE"}) {
+    Outcome outcome = RunProgram({.program = GetParam(),
+                                  .arguments = {"--encoding=GB18030"},
+                                  .environment = {{"LD_PRELOAD", SHORT_OF_MEMORY_OPEN_PATH},
+                                                  {"ASAN_OPTIONS", sanitizerOptions},
+                                                  {"SHORT_OF_MEMORY", how}},
+                                  .input = Sentences});
+    EXPECT_EQ(outcome.exitStatus, 1) << how;
+    EXPECT_EQ(outcome.error, ProgramName(GetParam()) + ": out of memory\n") << how;
+    EXPECT_EQ(outcome.output, "") << how;
+  }
+}
+
 class InputStream : public testing::TestWithParam<std::string> {};
 
 TEST_P(InputStream, NonBlockingInputIsWaitedOn) {

@@ -10,10 +10,11 @@
 // - multi-byte sets whose characters are each written alone as they are in
 //   a run (no byte-order mark, no shift), whose bytes below 0x80 each read
 //   alone as one character (no escape or shift byte), with space, full stop,
-//   CR, LF and byte 26 among them as themselves; a malformed sequence is then
-//   what the set reads as the start of one character, and the byte that ends
-//   it where the set has that byte in that place of a character, but never a
-//   space, a full stop, a CR, an LF or a byte 26, and it is one U+FFFD;
+//   CR and LF among them as themselves; a malformed sequence is then a byte
+//   that the set reads as the start of a character, with the bytes after it
+//   that stand in their places in some character of the set, as far as its
+//   longest character, but never a space, a full stop, a CR, an LF or a byte
+//   26; or any other byte alone; and it is one U+FFFD;
 // and only where the set has "?", as one byte that reads back as "?". The
 // rest (UTF-7, the ISO-2022 family, HZ, EBCDIC with shifts, UCS-2 and UCS-4
 // under their own names) are NotConverted.

@@ -118,20 +118,18 @@ bool EncoderStateless(iconv_t encoder) {
   return failure == 0 && runSize == aloneSize && std::memcmp(alone, run, runSize) == 0;
 }
 
-// The bytes that decide words and sentences, and the end of the input: a
-// malformed sequence never takes one of them with it.
-bool DecidesText(unsigned char byte) {
-  return byte == text::Space || byte == text::FullStop || byte == text::CarriageReturn || byte == text::LineFeed ||
-         byte == text::EndOfInput;
+// The bytes that decide words and sentences.
+bool DecidesWords(unsigned char byte) {
+  return byte == text::Space || byte == text::FullStop || byte == text::CarriageReturn || byte == text::LineFeed;
 }
 
 // Whether every byte below 0x80 reads alone as one character, those that
-// decide the text and "?" as themselves both ways.
+// decide words and sentences and "?" as themselves both ways.
 bool AsciiReadsAlone(iconv_t decoder, iconv_t encoder) {
   for (unsigned char byte = 0; byte < 0x80; ++byte) {
     char32_t code = 0;
     if (!DecodesAlone(decoder, byte, code)) return false;
-    if (!DecidesText(byte) && byte != '?') continue;
+    if (!DecidesWords(byte) && byte != '?') continue;
     unsigned char bytes[16];
     int failure = 0;
     if (code != byte || EncodeAlone(encoder, code, bytes, sizeof bytes, failure) != 1 || bytes[0] != byte)
@@ -187,7 +185,10 @@ std::size_t MalformedLength(const StreamDecoder& decoder, const unsigned char* i
   cutOff = false;
   if (failure != EINVAL) return 1;
   std::size_t longest = decoder.longest[*in], size = 1;
-  while (size < longest && size < left && !DecidesText(in[size]) && decoder.continues[size][in[size]]) ++size;
+  // Nor is byte 26 taken, which ends the input where it reads as itself.
+  while (size < longest && size < left && !DecidesWords(in[size]) && in[size] != text::EndOfInput &&
+         decoder.continues[size][in[size]])
+    ++size;
   cutOff = size < longest && size == left;
   return size;
 }

@@ -67,7 +67,7 @@ bool AsciiReadsAlone(const CodePage& page) {
     wchar_t unit = 0;
     if (page.lead[byte] || !DecodesTo(page.number, &byte, 1, unit)) return false;
     bool decides = byte == text::Space || byte == text::FullStop || byte == text::CarriageReturn ||
-                   byte == text::LineFeed || byte == text::EndOfInput || byte == '?';
+                   byte == text::LineFeed || byte == '?';
     if (decides && unit != byte) return false;
   }
   return true;
