@@ -533,50 +533,61 @@ TEST_P(Scans, EncodingThroughAMapIsItsPlainLoopAtEveryLengthAndAlignment) {
 
 // Runs of letters (Ё and ё among them) and runs of ASCII of every length,
 // so that blocks of each alone and of both come, with a stop at times: CR,
-// and bytes just beside the letters (0xBF, 0xA7, 0xB9) or above ASCII.
-TEST_P(Scans, EncodingUtf8IsItsPlainLoopAtEveryLengthAndAlignment) {
+// and bytes just beside the letters (0xBF, 0xA7, 0xB9) or above ASCII; in
+// UTF-8 and in UTF-16 of both orders.
+TEST_P(Scans, EncodingUtf8AndUtf16IsItsPlainLoopAtEveryLengthAndAlignment) {
   std::mt19937 random(65001);
   constexpr unsigned char Stops[] = {'\r', 0xBF, 0x80, 0xA7, 0xB9, 0x98};
   constexpr unsigned char Ascii[] = {'a', ' ', '.', '\n', 0x00, 0x7F, 0x1A, 0x0C, 0x0E};
-  for (int stopPercent : {0, 1, 10}) {
-    for (std::size_t length = 0; length <= 200; ++length) {
-      for (std::size_t offset = 0; offset < 64; offset += 5) {
-        std::vector<unsigned char> buffer;
-        while (buffer.size() < 64 + length) {
-          std::size_t run = 1 + random() % 80;
-          bool letters = random() % 2 == 0;
-          for (std::size_t i = 0; i < run; ++i)
-            buffer.push_back(letters ? (random() % 20 == 0 ? (random() % 2 ? 0xA8 : 0xB8)
-                                                           : static_cast<unsigned char>(0xC0 + random() % 64))
-                                     : Ascii[random() % sizeof Ascii]);
-          if (static_cast<int>(random() % 100) < stopPercent) buffer.push_back(Stops[random() % sizeof Stops]);
-        }
-        const unsigned char* begin = buffer.data() + offset;
-        const unsigned char* end = begin + length;
-        SCOPED_TRACE(testing::Message() << "length " << length << ", offset " << offset << ", " << stopPercent
-                                        << "% stops");
-        std::vector<unsigned char> encoded(std::max<std::size_t>(2 * length, 1)), expected(encoded.size());
-        const unsigned char* in = begin;
-        unsigned char* out = encoded.data();
-        console::conversion::EncodeUtf8(in, end, out);
-        // The plain loop: ASCII but CR as it is, each letter's code point,
-        // from the tests' own chart, in two bytes.
-        const unsigned char* plainIn = begin;
-        unsigned char* plainOut = expected.data();
-        for (; plainIn != end; ++plainIn) {
-          if (*plainIn < 0x80 && *plainIn != '\r') {
-            *plainOut++ = *plainIn;
-          } else if (*plainIn >= 0xC0 || *plainIn == 0xA8 || *plainIn == 0xB8) {
-            char32_t code = Cp1251CodePoint(*plainIn);
-            *plainOut++ = static_cast<unsigned char>(0xC0 | (code >> 6));
-            *plainOut++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
-          } else {
-            break;
+  enum class Form { Utf8, Utf16Le, Utf16Be };
+  for (Form form : {Form::Utf8, Form::Utf16Le, Form::Utf16Be}) {
+    for (int stopPercent : {0, 1, 10}) {
+      for (std::size_t length = 0; length <= 200; ++length) {
+        for (std::size_t offset = 0; offset < 64; offset += 5) {
+          std::vector<unsigned char> buffer;
+          while (buffer.size() < 64 + length) {
+            std::size_t run = 1 + random() % 80;
+            bool letters = random() % 2 == 0;
+            for (std::size_t i = 0; i < run; ++i)
+              buffer.push_back(letters ? (random() % 20 == 0 ? (random() % 2 ? 0xA8 : 0xB8)
+                                                             : static_cast<unsigned char>(0xC0 + random() % 64))
+                                       : Ascii[random() % sizeof Ascii]);
+            if (static_cast<int>(random() % 100) < stopPercent) buffer.push_back(Stops[random() % sizeof Stops]);
           }
+          const unsigned char* begin = buffer.data() + offset;
+          const unsigned char* end = begin + length;
+          SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form) << ", length " << length << ", offset "
+                                          << offset << ", " << stopPercent << "% stops");
+          std::vector<unsigned char> encoded(std::max<std::size_t>(2 * length, 1)), expected(encoded.size());
+          const unsigned char* in = begin;
+          unsigned char* out = encoded.data();
+          if (form == Form::Utf8)
+            console::conversion::EncodeUtf8(in, end, out);
+          else
+            console::conversion::EncodeUtf16(in, end, out, form == Form::Utf16Be);
+          // The plain loop: ASCII but CR, and each letter, as its code
+          // point from the tests' own chart, in two bytes.
+          const unsigned char* plainIn = begin;
+          unsigned char* plainOut = expected.data();
+          for (; plainIn != end; ++plainIn) {
+            bool ascii = *plainIn < 0x80 && *plainIn != '\r';
+            if (!ascii && *plainIn < 0xC0 && *plainIn != 0xA8 && *plainIn != 0xB8) break;
+            char32_t code = Cp1251CodePoint(*plainIn);
+            if (form == Form::Utf8 && ascii) {
+              *plainOut++ = *plainIn;
+            } else if (form == Form::Utf8) {
+              *plainOut++ = static_cast<unsigned char>(0xC0 | (code >> 6));
+              *plainOut++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+            } else {
+              bool bigEndian = form == Form::Utf16Be;
+              *plainOut++ = static_cast<unsigned char>(bigEndian ? code >> 8 : code);
+              *plainOut++ = static_cast<unsigned char>(bigEndian ? code : code >> 8);
+            }
+          }
+          ASSERT_EQ(in - begin, plainIn - begin);
+          ASSERT_EQ(out - encoded.data(), plainOut - expected.data());
+          ASSERT_TRUE(std::equal(encoded.data(), out, expected.data()));
         }
-        ASSERT_EQ(in - begin, plainIn - begin);
-        ASSERT_EQ(out - encoded.data(), plainOut - expected.data());
-        ASSERT_TRUE(std::equal(encoded.data(), out, expected.data()));
       }
     }
   }
