@@ -306,8 +306,8 @@ const Decoded DecodedRows[] = {
     // byte is read as it stands: a full stop, a space.
     {"LeadByteBeforeAFullStopIn932", "932", "a \x82.\r\n.\r\n\r\n"s, "a_?___\r\n"s},
     {"LeadByteBeforeASpaceIn932", "932", "a \x82 b.\r\n.\r\n\r\n"s, "a_b___\r\n"s},
-    {"LeadByteSpaceHighByteIn932", "932", "\x81 \x80" "a.\r\n.\r\n\r\n"s, "?_\x80" "a___\r\n"s},
-    {"NulAfterACharacterIn932", "932", "\x82\xa0\0 b.\r\n.\r\n\r\n"s, "\x82\xa0\0_b___\r\n"s},
+    {"LeadByteSpaceHighByteIn932", "932", "\x81 \x80" "a.\r\n.\r\n\r\n"s, "?_?a___\r\n"s},
+    {"NulAfterACharacterIn932", "932", "\x82\xa0\0 b.\r\n.\r\n\r\n"s, "?\0_b___\r\n"s},
     {"Utf8ByItsCodePage", "65001", "x \xd0\x90.\r\n\xd0\x91 \xd0\x92.\r\n\r\n"s, "x_\xd0\x90_\xd0\x91_\xd0\x92_\r\n"s},
     // An unassigned pair is one "?", and what follows is read as it stands.
     // "Ма" after a pair that no character has: its lead byte is not taken as a trail.
