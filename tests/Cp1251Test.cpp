@@ -16,9 +16,7 @@
 
 namespace {
 
-char32_t ProgramCodePoint(int byte) {
-  return text::CodePointOf(static_cast<unsigned char>(byte));
-}
+char32_t ProgramCodePoint(int byte) { return text::CodePointOf(static_cast<unsigned char>(byte)); }
 
 TEST(Cp1251Table, AgreesWithTheTestsChartForEveryByte) {
   for (int byte = 0; byte < 256; ++byte)

@@ -299,14 +299,18 @@ const Decoded DecodedRows[] = {
     {"PairCutOffInUtf16", "UTF-16", "\x04\x16\xd8\x3d\xde"s, "_\0\x16\x04?\0_\0_\0_\0"s + Utf16Le(Eol)},
     // Up to U+10FFFF, a four-byte character is one "?"; past it, each byte is.
     {"LastPlaneInUtf8", "UTF-8", "a \xf4\x80\x80\x80.\n\xf4\x8f\xbf\xbf \xf4\x90\x80.\n\n"s, "a_?_?_???_" + Eol},
-    {"CarriageReturnAloneInUtf32", "UTF-32", "\0\0\xfe\xff\0\0\0a\0\0\0\r\0\0\0.\0\0\0\n\0\0\0b\0\0\0.\0\0\0\n\0\0\0\n"s,
+    {"CarriageReturnAloneInUtf32", "UTF-32",
+     "\0\0\xfe\xff\0\0\0a\0\0\0\r\0\0\0.\0\0\0\n\0\0\0b\0\0\0.\0\0\0\n\0\0\0\n"s,
      "_\0\0\0a\0\0\0\r\0\0\0_\0\0\0_\0\0\0b\0\0\0_\0\0\0"s + Utf32Le(Eol)},
 #ifdef _WIN32
     // A lead byte before a byte that is no trail byte is one "?", and that
     // byte is read as it stands: a full stop, a space.
     {"LeadByteBeforeAFullStopIn932", "932", "a \x82.\r\n.\r\n\r\n"s, "a_?___\r\n"s},
     {"LeadByteBeforeASpaceIn932", "932", "a \x82 b.\r\n.\r\n\r\n"s, "a_b___\r\n"s},
-    {"LeadByteSpaceHighByteIn932", "932", "\x81 \x80" "a.\r\n.\r\n\r\n"s, "?_?a___\r\n"s},
+    {"LeadByteSpaceHighByteIn932", "932",
+     "\x81 \x80"
+     "a.\r\n.\r\n\r\n"s,
+     "?_?a___\r\n"s},
     {"NulAfterACharacterIn932", "932", "\x82\xa0\0 b.\r\n.\r\n\r\n"s, "?\0_b___\r\n"s},
     {"Utf8ByItsCodePage", "65001", "x \xd0\x90.\r\n\xd0\x91 \xd0\x92.\r\n\r\n"s, "x_\xd0\x90_\xd0\x91_\xd0\x92_\r\n"s},
     // An unassigned pair is one "?", and what follows is read as it stands.
@@ -326,12 +330,21 @@ const Decoded DecodedRows[] = {
     {"UnassignedFourBytesInGb18030", "GB18030", "a \x84\x31\xa5\x30.\n.\n\n"s, "a_?___\n"s},
     {"UnassignedThreeBytesInEucJp", "EUC-JP", "a \x8f\xa1\xa1.\n.\n\n"s, "a_?___\n"s},
     // A byte that cannot stand in its place ends the sequence, and is read as it stands.
-    {"BrokenFourBytesInGb18030", "GB18030", "a \x81\x30" "A.\n.\n\n"s, "a_?A___\n"s},
-    {"BrokenPairInEucJp", "EUC-JP", "a \xa4" "a.\n.\n\n"s, "a_?a___\n"s},
+    {"BrokenFourBytesInGb18030", "GB18030",
+     "a \x81\x30"
+     "A.\n.\n\n"s,
+     "a_?A___\n"s},
+    {"BrokenPairInEucJp", "EUC-JP",
+     "a \xa4"
+     "a.\n.\n\n"s,
+     "a_?a___\n"s},
     {"LeadByteBeforeAFullStopInShiftJis", "SHIFT_JIS", "a \x82.\n.\n\n"s, "a_?___\n"s},
     {"LeadByteBeforeASpaceInShiftJis", "SHIFT_JIS", "a \x82 b.\n.\n\n"s, "a_b___\n"s},
     // What the decoder holds back comes before a malformed byte after it, and at the end.
-    {"HeldBackBeforeAMalformedByteInCp1258", "CP1258", "ab\x81" "c d.\n.\n\n"s, "ab?c_d___\n"s},
+    {"HeldBackBeforeAMalformedByteInCp1258", "CP1258",
+     "ab\x81"
+     "c d.\n.\n\n"s,
+     "ab?c_d___\n"s},
     {"HeldBackAtTheEndInCp1258", "CP1258", "x.\nab"s, "x__ab_\n"s},
 #endif
 };

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "text/Forms.h"
+#include "conversion/Recoding.h"
 #include "support/Encoding.h"
 #include "text/Cp1251.h"
-#include "conversion/Recoding.h"
+#include "text/Forms.h"
 #include "text/Scan.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include <iterator>
 #include <string>
 
-#include "../conversion/CharsetName.h"
 #include "../PosixConventions.h"
+#include "../conversion/CharsetName.h"
 
 namespace console::platform {
 

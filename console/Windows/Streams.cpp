@@ -17,7 +17,6 @@
 #include <initializer_list>
 #include <iterator>
 
-
 namespace console::platform {
 
 namespace {

@@ -421,8 +421,8 @@ bool SetUpEncoder(Encoder& encoder, const Charset& charset, bool lfLineEnds) {
   encoder.markSize = 0;
   if (charset.kind == CharsetKind::Utf16 || charset.kind == CharsetKind::Utf32) {
     // One mark at the start, and the order that Windows and Linux on x86-64 and ARM64 write.
-    encoder.markSize = static_cast<unsigned char>(UnitOf(0xFEFF, charset.kind == CharsetKind::Utf16 ? 2 : 4, false,
-                                                         encoder.mark));
+    encoder.markSize =
+        static_cast<unsigned char>(UnitOf(0xFEFF, charset.kind == CharsetKind::Utf16 ? 2 : 4, false, encoder.mark));
   }
   bool oneByteEach = true;
   for (int byte = 0; byte < 256; ++byte) {

@@ -82,7 +82,7 @@ enum class EncoderKind { Bytes, Utf8, Utf16Le, Utf16Be, Table };
 // one, still to be written in mark.
 struct Encoder {
   EncoderKind kind = EncoderKind::Bytes;
-  ByteMap bytes;       // for Bytes
+  ByteMap bytes;        // for Bytes
   EncodedByte of[256];  // for the others
   bool lfLineEnds = false;
   bool carriageReturnPending = false;

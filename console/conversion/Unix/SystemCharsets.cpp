@@ -132,8 +132,7 @@ bool AsciiReadsAlone(iconv_t decoder, iconv_t encoder) {
     if (!DecidesWords(byte) && byte != '?') continue;
     unsigned char bytes[16];
     int failure = 0;
-    if (code != byte || EncodeAlone(encoder, code, bytes, sizeof bytes, failure) != 1 || bytes[0] != byte)
-      return false;
+    if (code != byte || EncodeAlone(encoder, code, bytes, sizeof bytes, failure) != 1 || bytes[0] != byte) return false;
   }
   return true;
 }

@@ -173,8 +173,8 @@ std::size_t DecodeSystemStream(void* decoder, const unsigned char*& in, const un
     while (in != runEnd) {
       std::size_t one = CharacterSize(page, in, static_cast<std::size_t>(runEnd - in));
       wchar_t unit = 0;
-      codes[count++] = DecodesTo(page.number, in, static_cast<int>(one), unit) ? static_cast<char32_t>(unit)
-                                                                              : Replacement;
+      codes[count++] =
+          DecodesTo(page.number, in, static_cast<int>(one), unit) ? static_cast<char32_t>(unit) : Replacement;
       in += one;
     }
   }
