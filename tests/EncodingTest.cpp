@@ -488,6 +488,11 @@ TEST_P(EncodingUsage, IsRefusedBeforeAnythingIsRead) {
   EXPECT_EQ(outcome.output, "");
   std::string error = usage.error;
   for (std::size_t at; (at = error.find("PROGRAM")) != std::string::npos;) error.replace(at, 7, name);
+#ifndef _WIN32
+  if (UnderEmulator() && error.starts_with("no conversion here") &&
+      outcome.error.starts_with(name + ": unknown character set"))
+    GTEST_SKIP() << "the emulated C library has no converter: " << outcome.error;
+#endif
   EXPECT_EQ(outcome.error.substr(0, outcome.error.find_first_of("\r\n")), name + ": " + error);
 }
 
