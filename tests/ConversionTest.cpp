@@ -146,6 +146,105 @@ TEST(ConversionOnMemory, Utf16IsDecodedAcrossAnyRead) {
   }
 }
 
+// Every kind of set the edge reads, with CR LF, a CR alone, an LF alone,
+// byte-order marks, malformed sequences and a character cut off at the
+// end: read a byte at a time, or in any pieces, it gives what it gives when
+// read whole.
+struct PiecesCase {
+  const char* charset;
+  std::string input;
+};
+
+void PrintTo(const PiecesCase& row, std::ostream* out) { *out << row.charset; }
+
+class ReadInPieces : public testing::TestWithParam<PiecesCase> {};
+
+TEST_P(ReadInPieces, IsReadAsIfWhole) {
+  const PiecesCase& row = GetParam();
+  for (void (*run)() : {RunLetterSetsAfresh, RunFirstLastAfresh}) {
+    std::string whole = RunOnMemoryIn(row.charset, run, row.input);
+    ASSERT_NE(whole, "no such set on the in-memory console") << row.charset;
+    for (std::size_t readSize = 1; readSize <= 9; ++readSize)
+      ASSERT_EQ(RunOnMemoryIn(row.charset, run, row.input, readSize), whole) << "read by " << readSize;
+  }
+}
+
+// ASCII in UTF-16 of either order, and in UTF-32LE.
+std::string Widened(std::string_view ascii, std::size_t unit, bool bigEndian) {
+  std::string out;
+  for (char c : ascii) {
+    std::string code(unit, '\0');
+    code[bigEndian ? unit - 1 : 0] = c;
+    out += code;
+  }
+  return out;
+}
+
+using namespace std::string_literals;
+
+// clang-format off
+const PiecesCase PiecesCases[] = {
+    {"UTF-8", "\xEF\xBB\xBF" "ab\r\ncd \xD0 e\rf.\ng\nh \xE2\x80" ".\r\n\r\n\xF0\x9F"s},
+    {"UTF-16LE", "\xFF\xFE"s + Widened("a\r\nb c\rd.\ne\nf g.\r\n\r\n", 2, false) + "\x00\xD8\x3D"s},
+    {"UTF-16", "\xFE\xFF"s + Widened("a\r\nb c\rd.\ne\nf g.\r\n\r\n", 2, true) + "\xD8\x3D\xDE"s},
+    {"UTF-16", "\xFF\xFE"s + Widened("a\r\nb c.\n\nd", 2, false)},
+    {"UTF-32", "\xFF\xFE\0\0"s + Widened("a\r\nb c\rd.\ne\nf g.\r\n\r\n", 4, false) + "\x00\xD8\x00"s},
+#ifdef _WIN32
+    {"866", "a\r\nb \xE0\xE1\rc.\nd\ne f.\r\n\r\n\xFF"s},
+    {"932", "a\r\nb \x82\xa0\x82 c\x82.\nd\x81\ne f.\r\n\r\n\x82"s},
+#else
+    {"KOI8-R", "a\r\nb \xC1\xC2\rc.\nd\ne f.\r\n\r\n\xFF"s},
+    {"GB18030", "a\r\nb \x84\x31\xa5\x30 \x81\x30" "A\x81.\nd\x81\ne f.\r\n\r\n\x81\x30"s},
+    {"EUC-JP", "a\r\nb \x8f\xa1\xa1 \xa4" "a\xa4\xa2.\nd\x8f\ne f.\r\n\r\n\x8f\xa2"s},
+    {"SHIFT_JIS", "a\r\nb \x82\xa0\x82 c\x82.\nd\x81\ne f.\r\n\r\n\x82"s},
+    {"CP1258", "ab\x81" "c d\xcc.\ne\xec\r\nf g.\r\n\r\nab"s},
+#endif
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Sets, ReadInPieces, testing::ValuesIn(PiecesCases), [](const auto& info) {
+  std::string name = info.param.charset;
+  std::erase(name, '-');
+  return name + "_" + std::to_string(info.index);
+});
+
+// A long word written in UTF-16 spans many writes of the encoder, and
+// carries one byte-order mark, at the start.
+TEST(ConversionEncoder, WritesOneByteOrderMarkOverManyBlocks) {
+  std::string word;
+  for (int i = 0; i < 240000; ++i) word += static_cast<char>(i % 64 + 0xC0);
+  std::string input = "\xFF\xFE"s + Widened("a ", 2, false);
+  for (char32_t code : CharactersOf(word)) input += {static_cast<char>(code & 0xFF), static_cast<char>(code >> 8)};
+  input += Widened(".\n.\n\n", 2, false);
+  std::string written = RunOnMemoryIn("UTF-16", RunFirstLastAfresh, input);
+  ASSERT_GT(written.size(), 2 * 240000u);
+  EXPECT_TRUE(written.starts_with("\xFF\xFE"));
+  std::size_t marks = 0;
+  for (std::size_t at = 0; at + 1 < written.size(); at += 2) marks += written.compare(at, 2, "\xFF\xFE") == 0;
+  EXPECT_EQ(marks, 1u);
+}
+
+// A single-byte set is read through its chart, a multi-byte one as a
+// stream.
+TEST(ConversionCharsets, SingleByteSetsAreReadThroughTheirChart) {
+  struct Row {
+    const char* name;
+    bool singleByte;
+  };
+#ifdef _WIN32
+  const Row rows[] = {{"866", true}, {"1252", true}, {"932", false}, {"936", false}};
+#else
+  const Row rows[] = {{"KOI8-R", true}, {"CP866", true}, {"IBM037", true}, {"GB18030", false}, {"CP1258", false}};
+#endif
+  for (const Row& row : rows) {
+    console::conversion::Charset charset;
+    ASSERT_EQ(console::conversion::FindCharset(row.name, charset), console::Opened::Yes) << row.name;
+    EXPECT_EQ(charset.kind, console::conversion::CharsetKind::System) << row.name;
+    EXPECT_EQ(charset.system.singleByte, row.singleByte) << row.name;
+    EXPECT_EQ(charset.system.decoder == nullptr, row.singleByte) << row.name;
+  }
+}
+
 // A CR LF split between two writes is written as LF, a CR alone as CR, and
 // a CR that ends the output goes out at its end.
 TEST(ConversionEncoder, KeepsLineEndsWholeAcrossWrites) {

@@ -14,10 +14,6 @@
 #include "support/Encoding.h"
 #include "support/Process.h"
 
-#ifndef _WIN32
-#include <iconv.h>
-#endif
-
 namespace {
 
 const std::string LetterSets = LETTERSETS_PATH;
@@ -307,6 +303,7 @@ const Decoded DecodedRows[] = {
     // byte is read as it stands: a full stop, a space.
     {"LeadByteBeforeAFullStopIn932", "932", "a \x82.\r\n.\r\n\r\n"s, "a_?___\r\n"s},
     {"LeadByteBeforeASpaceIn932", "932", "a \x82 b.\r\n.\r\n\r\n"s, "a_b___\r\n"s},
+    {"LeadByteBeforeAFullStopIn20932", "20932", "x\x8e y\x8e.\r\nz.\r\n\r\n"s, "x?_y?__z_\r\n"s},
     {"LeadByteSpaceHighByteIn932", "932",
      "\x81 \x80"
      "a.\r\n.\r\n\r\n"s,
@@ -352,53 +349,11 @@ const Decoded DecodedRows[] = {
 INSTANTIATE_TEST_SUITE_P(Sets, DecodedRow, testing::ValuesIn(DecodedRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-#ifndef _WIN32
 // Every set that the system lists is taken or refused: a refused one before
 // anything is read, a taken one exact on a valid text (the run on what the
 // system's converter makes of the whole input, in the same set again) and
 // on a malformed byte before a space and before a full stop (one "?" each,
 // the space and the full stop kept). One run for each name and case.
-
-std::vector<std::string> ListedCharsets() {
-  std::vector<std::string> names;
-  FILE* list = ::popen("iconv -l", "r");
-  if (!list) return names;
-  std::string all;
-  char buffer[4096];
-  for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, list)) > 0;) all.append(buffer, count);
-  ::pclose(list);
-  std::string name;
-  for (char c : all + "\n") {
-    if (c == ',' || c == ' ' || c == '\n') {
-      if (name.ends_with("//")) name.resize(name.size() - 2);
-      if (!name.empty()) names.push_back(name);
-      name.clear();
-    } else {
-      name += c;
-    }
-  }
-  return names;
-}
-
-// The whole text decoded at once by the system's converter, "?" for what
-// it refuses; false where it has none for the set.
-bool FromCharset(const std::string& charset, const std::string& bytes, std::u32string& characters) {
-  iconv_t converter = iconv_open("UTF-32LE", charset.c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string out(4 * bytes.size() + 64, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t inLeft = bytes.size(), outLeft = out.size();
-  char* outPointer = out.data();
-  bool whole = iconv(converter, &in, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1) &&
-               iconv(converter, nullptr, nullptr, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
-  iconv_close(converter);
-  if (!whole) return false;
-  for (const char* at = out.data(); at < outPointer; at += 4) {
-    auto byte = [&](int k) { return static_cast<char32_t>(static_cast<unsigned char>(at[k])); };
-    characters += byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-  }
-  return true;
-}
 
 // A byte that the set refuses before a full stop, for the malformed case;
 // false where every byte is a character.
@@ -426,10 +381,12 @@ class EveryListedSet : public testing::TestWithParam<int> {};
 constexpr int ListShards = 8;
 
 TEST_P(EveryListedSet, IsTakenExactlyOrRefusedBeforeReading) {
+#ifndef _WIN32
   if (UnderEmulator() || std::getenv("PROGRAM_PROCESSOR"))
     GTEST_SKIP() << "a run of every set is for the machine's own processor";
+#endif
   std::vector<std::string> names = ListedCharsets();
-  ASSERT_GT(names.size(), 100u) << "iconv -l lists the system's sets";
+  ASSERT_GT(names.size(), 20u) << "the system lists its sets";
   int taken = 0, refused = 0;
   for (std::size_t k = static_cast<std::size_t>(GetParam()); k < names.size(); k += ListShards) {
     const std::string& name = names[k];
@@ -448,6 +405,11 @@ TEST_P(EveryListedSet, IsTakenExactlyOrRefusedBeforeReading) {
     ++taken;
     ASSERT_EQ(outcome.exitStatus, 0) << name << ": " << outcome.error;
     std::u32string decoded;
+#ifdef _WIN32
+    // UTF-16 and UTF-32 by their numbers, which the edge converts itself
+    // and the code-page functions do not: their own rows hold them.
+    if (!FromCharset(name, valid, decoded)) continue;
+#endif
     ASSERT_TRUE(FromCharset(name, valid, decoded)) << name;
     EXPECT_EQ(outcome.output, ReportIn(name, decoded)) << name;
     std::string x, y, fullStop, rest;
@@ -467,7 +429,6 @@ TEST_P(EveryListedSet, IsTakenExactlyOrRefusedBeforeReading) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, EveryListedSet, testing::Range(0, ListShards));
-#endif
 
 struct UsageCase {
   const char* name;
@@ -546,6 +507,24 @@ INSTANTIATE_TEST_SUITE_P(Arguments, EncodingUsage,
                          [](const auto& info) {
                            return ProgramName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
+
+#ifndef _WIN32
+// "locale", in any case, is the locale's set: UTF-8 for the C locale.
+TEST(EncodingUsage, LocaleIsTheLocalesSet) {
+  std::string input;
+  ASSERT_TRUE(InCharset("UTF-8", U"Мама мыла раму.\nПапа ел кашу.\n\n", input));
+  Outcome utf8 = RunProgram({.program = FirstLast, .arguments = {"--encoding=UTF-8"}, .input = input});
+  ASSERT_EQ(utf8.exitStatus, 0) << utf8.error;
+  for (const char* name : {"locale", "LOCALE", "Locale"}) {
+    Outcome outcome = RunProgram({.program = FirstLast,
+                                  .arguments = {std::string("--encoding=") + name},
+                                  .environment = {{"LC_ALL", "C"}},
+                                  .input = input});
+    EXPECT_EQ(outcome.exitStatus, 0) << name << ": " << outcome.error;
+    EXPECT_EQ(outcome.output, utf8.output) << name;
+  }
+}
+#endif
 
 // The help and the version still answer beside --encoding, and mean what they
 // mean without it.

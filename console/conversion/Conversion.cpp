@@ -397,6 +397,7 @@ void DecodeInput(const Charset& charset) {
   AtStart = true;
   InputKind = charset.kind;
   InputDecoder = charset.system.decoder;
+  if (InputDecoder) StartSystemStream(InputDecoder);
   InputBigEndian = charset.kind != CharsetKind::Utf16Le && charset.kind != CharsetKind::Utf32Le;
   bool chart = charset.kind == CharsetKind::System && charset.system.singleByte;
   for (int byte = 0; byte < 256; ++byte)

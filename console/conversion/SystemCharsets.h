@@ -52,6 +52,9 @@ struct SystemCharset {
 // OutOfMemory where there was no memory to open it.
 Opened OpenSystemCharset(const char* name, SystemCharset& charset);
 
+// Starts a stream afresh: what the decoder holds back from another is gone.
+void StartSystemStream(void* decoder);
+
 // Decodes from in into at most room code points, advancing in; each
 // malformed sequence, and a character cut off by end where atEnd, is one
 // U+FFFD. Without atEnd it stops before a character that end may have cut

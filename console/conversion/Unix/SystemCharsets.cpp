@@ -267,6 +267,10 @@ Opened OpenSystemCharset(const char* name, SystemCharset& charset) {
   return opened;
 }
 
+void StartSystemStream(void* decoder) {
+  iconv(static_cast<StreamDecoder*>(decoder)->converter, nullptr, nullptr, nullptr, nullptr);
+}
+
 std::size_t DecodeSystemStream(void* decoder, const unsigned char*& in, const unsigned char* end, char32_t* codes,
                                std::size_t room, bool atEnd) {
   auto& stream = *static_cast<StreamDecoder*>(decoder);

@@ -60,23 +60,30 @@ struct CodePage {
 CodePage CodePages[2];
 std::size_t CodePageCount = 0;
 
+// The bytes that decide words and sentences.
+bool DecidesWords(unsigned char byte) {
+  return byte == text::Space || byte == text::FullStop || byte == text::CarriageReturn || byte == text::LineFeed;
+}
+
 // Whether each byte below 0x80 reads alone as one character, those that
-// decide the text and "?" as themselves, and none of them is a lead byte.
+// decide words and sentences and "?" as themselves, and none of them is a
+// lead byte.
 bool AsciiReadsAlone(const CodePage& page) {
   for (unsigned char byte = 0; byte < 0x80; ++byte) {
     wchar_t unit = 0;
     if (page.lead[byte] || !DecodesTo(page.number, &byte, 1, unit)) return false;
-    bool decides = byte == text::Space || byte == text::FullStop || byte == text::CarriageReturn ||
-                   byte == text::LineFeed || byte == '?';
-    if (decides && unit != byte) return false;
+    if ((DecidesWords(byte) || byte == '?') && unit != byte) return false;
   }
   return true;
 }
 
+// A byte that decides words and sentences, or byte 26, is never a trail
+// byte, whatever a page makes of it after a lead byte.
 void FindTrailBytes(CodePage& page) {
   for (int lead = 0; lead < 256; ++lead) {
     if (!page.lead[lead]) continue;
     for (int trail = 0; trail < 256; ++trail) {
+      if (DecidesWords(static_cast<unsigned char>(trail)) || trail == text::EndOfInput) continue;
       unsigned char pair[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
       wchar_t unit = 0;
       if (!page.trail[trail] && DecodesTo(page.number, pair, 2, unit)) page.trail[trail] = true;
@@ -139,6 +146,9 @@ Opened OpenSystemCharset(const char* name, SystemCharset& charset) {
   }
   return Opened::Yes;
 }
+
+// The code pages' conversion keeps no state.
+void StartSystemStream(void*) {}
 
 // A run of whole characters a call; where the system refuses the run, it
 // is taken a character at a time, each malformed one a U+FFFD.
