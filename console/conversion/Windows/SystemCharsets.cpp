@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include <iterator>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -57,8 +57,6 @@ struct CodePage {
   bool lead[256] = {};
   bool trail[256] = {};
 };
-CodePage CodePages[2];
-std::size_t CodePageCount = 0;
 
 // The bytes that decide words and sentences.
 bool DecidesWords(unsigned char byte) {
@@ -117,21 +115,18 @@ Opened OpenSystemCharset(const char* name, SystemCharset& charset) {
   CPINFOEXW info{};
   if (!GetCPInfoExW(number, 0, &info) || info.MaxCharSize > 2 || (info.MaxCharSize == 2 && info.LeadByte[0] == 0))
     return Opened::NotConverted;
-  CodePage* page = nullptr;
-  for (std::size_t k = 0; k < CodePageCount && !page; ++k)
-    if (CodePages[k].number == number) page = &CodePages[k];
-  if (!page) {
-    if (CodePageCount == std::size(CodePages)) return Opened::OutOfMemory;
-    CodePage found{};
-    found.number = number;
-    for (int k = 0; k + 1 < MAX_LEADBYTES && info.LeadByte[k] != 0; k += 2)
-      for (int byte = info.LeadByte[k]; byte <= info.LeadByte[k + 1]; ++byte) found.lead[byte] = true;
-    if (info.MaxCharSize == 2) {
-      if (!AsciiReadsAlone(found)) return Opened::NotConverted;
-      FindTrailBytes(found);
+  // Kept for the run, as an opened set is.
+  auto* page = new (std::nothrow) CodePage{};
+  if (!page) return Opened::OutOfMemory;
+  page->number = number;
+  for (int k = 0; k + 1 < MAX_LEADBYTES && info.LeadByte[k] != 0; k += 2)
+    for (int byte = info.LeadByte[k]; byte <= info.LeadByte[k + 1]; ++byte) page->lead[byte] = true;
+  if (info.MaxCharSize == 2) {
+    if (!AsciiReadsAlone(*page)) {
+      delete page;
+      return Opened::NotConverted;
     }
-    page = &CodePages[CodePageCount++];
-    *page = found;
+    FindTrailBytes(*page);
   }
   charset.encoder = page;
   if (info.MaxCharSize == 2) {
