@@ -29,6 +29,9 @@ unsigned char InputBuffer[InputBlockSize];
 unsigned char OutputBuffer[OutputCapacity];
 std::size_t OutputCount = 0;
 bool InputEnded = false;
+// Whether the last ReadInto read from the system straight into the caller's
+// memory, which leaves nothing of it in the buffer.
+bool LastReadStraight = false;
 bool Interactive = false;
 const char* ProgramName = "";
 // The set a terminal's text is in, found once at start: raw Windows-1251
@@ -145,7 +148,7 @@ void Start(const char* programName) {
   // in-memory console starts again for each run of a test.
   detail::Next = detail::End = nullptr;
   OutputCount = 0;
-  InputEnded = false;
+  InputEnded = LastReadStraight = false;
   conversion::DecodesInput = conversion::EncodesOutput = false;
   platform::Start();
   Interactive = platform::OutputIsInteractive();
@@ -183,13 +186,14 @@ std::span<const unsigned char> Unread() {
   return {detail::Next, detail::End};
 }
 
-std::size_t ReadInto(unsigned char* into, std::size_t count) {
+std::size_t ReadInto(unsigned char* destination, std::size_t count) {
   count = count < InputBlockSize ? count : InputBlockSize;
   if (count == 0) return 0;
   // Decoded input needs the console's block, however little is asked for.
-  if (detail::Next == detail::End && platform::ReadsStraightIntoCallers() && !conversion::DecodesInput) {
+  LastReadStraight = detail::Next == detail::End && platform::ReadsStraightIntoCallers() && !conversion::DecodesInput;
+  if (LastReadStraight) {
     if (InputEnded) return 0;
-    std::size_t read = ReadOrFail(into, count);
+    std::size_t read = ReadOrFail(destination, count);
     if (read == 0) InputEnded = true;
     // Nothing is left in the buffer, which starts again at its start.
     detail::Next = detail::End = InputBuffer;
@@ -197,7 +201,7 @@ std::size_t ReadInto(unsigned char* into, std::size_t count) {
   }
   auto unread = Unread();
   if (count > unread.size()) count = unread.size();
-  if (count > 0) std::memcpy(into, unread.data(), count);
+  if (count > 0) std::memcpy(destination, unread.data(), count);
   Take(count);
   return count;
 }
@@ -206,7 +210,7 @@ void PutBack(const unsigned char* bytes, std::size_t count) {
   if (count == 0) return;
   // Bytes copied from the buffer are still there, just before Next. A read
   // straight into the caller's memory left the buffer empty at its start.
-  if (detail::End != InputBuffer) {
+  if (!LastReadStraight) {
     detail::Next -= count;
     return;
   }

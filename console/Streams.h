@@ -14,10 +14,10 @@ namespace console::platform {
 // for typing and writing.
 void Start();
 
-// Puts back what Start changed, at the end of a normal run, and closes
-// standard output where a file system may report a write's failure only at
-// close; false on failure, with the error number in error. ExitReporting
-// puts back what Start changed too, on its way out.
+// Puts back what Start and SwitchConsole changed, at the end of a normal
+// run, and closes standard output where a file system may report a write's
+// failure only at close; false on failure, with the error number in error.
+// ExitReporting puts back what they changed too, on its way out.
 bool Finish(int& error);
 
 // Whether output should be written out after every write statement.

@@ -163,7 +163,7 @@ TEST_P(ReadInPieces, IsReadAsIfWhole) {
   const PiecesCase& row = GetParam();
   for (void (*run)() : {RunLetterSetsAfresh, RunFirstLastAfresh}) {
     std::string whole = RunOnMemoryIn(row.charset, run, row.input);
-    ASSERT_NE(whole, "no such set on the in-memory console") << row.charset;
+    ASSERT_NE(whole, "no such set here") << row.charset;
     for (std::size_t readSize = 1; readSize <= 9; ++readSize)
       ASSERT_EQ(RunOnMemoryIn(row.charset, run, row.input, readSize), whole) << "read by " << readSize;
   }

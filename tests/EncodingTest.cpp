@@ -532,9 +532,12 @@ TEST(EncodingUsage, LeavesHelpAndVersionAsTheyAre) {
   for (const std::string& program : {LetterSets, FirstLast}) {
     for (const char* answer : {"--help", "--version"}) {
       Outcome plain = RunProgram({.program = program, .arguments = {answer}});
-      Outcome with = RunProgram({.program = program, .arguments = {"--encoding=UTF-8", answer}});
-      EXPECT_EQ(with.exitStatus, 0);
-      EXPECT_EQ(with.output, plain.output) << answer;
+      // Even a set that no system has: an answer reads and converts nothing.
+      for (const char* encoding : {"--encoding=UTF-8", "--encoding=NO-SUCH-SET"}) {
+        Outcome with = RunProgram({.program = program, .arguments = {answer, encoding}});
+        EXPECT_EQ(with.exitStatus, 0) << answer << " " << encoding << ": " << with.error;
+        EXPECT_EQ(with.output, plain.output) << answer << " " << encoding;
+      }
     }
   }
 }

@@ -93,7 +93,9 @@ TEST_P(FailingRun, ReportsTheErrorAndExitsWithOne) {
     EXPECT_EQ(outcome.error, ProgramName(program) + ": " + failure.report + "\n");
   }
   if (failure.promptsShown) {
-    EXPECT_EQ(Utf8(outcome.output).substr(0, 14), "Введите");
+    // In Windows-1251, or in UTF-8 where --encoding says so.
+    std::string shown = launch.arguments.empty() ? Utf8(outcome.output) : outcome.output;
+    EXPECT_EQ(shown.substr(0, 14), "Введите");
   }
 }
 
@@ -114,6 +116,9 @@ const FailureCase FailureCases[] = {
     {"InputADirectory", {.inputKind = InputKind::Path, .input = "/"},
      "I/O error 21 (Is a directory) reading standard input", true},
     {"InputClosed", {.inputKind = InputKind::Closed}, "I/O error 9 (Bad file descriptor) reading standard input", true},
+    // Decoded input fails the same way, the prompt written before it still shown.
+    {"DecodedInputADirectory", {.arguments = {"--encoding=UTF-8"}, .inputKind = InputKind::Path, .input = "/"},
+     "I/O error 21 (Is a directory) reading standard input", true},
 };
 // clang-format on
 

@@ -96,10 +96,11 @@ BOOL WINAPI EndOnInterrupt(DWORD event) {
   for (;;) Sleep(INFINITE);
 }
 
-// The largest count one ReadFile or WriteFile call is given. A console read
-// asks for 32 KiB, so that a typed line of that many characters fits; older
-// consoles fail transfers over 16 KiB for lack of their own buffer memory,
-// and are then read and written in 16 KiB.
+// The largest count one ReadFile or WriteFile call is given. Older consoles
+// fail transfers over 16 KiB for lack of their own buffer memory: a console
+// is written 16 KiB at a time, which every console takes, and read 32 KiB
+// at a time, so that a typed line of that many characters fits, or in 16
+// KiB where the console fails that.
 constexpr std::size_t MaxTransfer = 1u << 30;
 constexpr std::size_t MaxConsoleRead = 1u << 15;
 constexpr std::size_t OldConsoleTransfer = 1u << 14;

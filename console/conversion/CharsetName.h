@@ -1,5 +1,5 @@
 // How the user's name for a character set is read, by the conversion edge
-// and by the platform that opens the system's sets: case, "-" and "_" do not
+// and by the system's sets where they open one: case, "-" and "_" do not
 // count ("utf_8" is "UTF-8"), and a name holds only letters, digits and the
 // separators that set names use, so that what the system would take apart
 // or ignore ("//TRANSLIT", "=", a space) never reaches it.

@@ -13,7 +13,7 @@
 
 #include "Recoding.h"
 #include "SystemCharsets.h"
-#include "console/Console.h"
+#include "console/Opened.h"
 
 namespace console::conversion {
 

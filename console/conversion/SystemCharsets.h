@@ -22,7 +22,7 @@
 
 #include <cstddef>
 
-#include "console/Console.h"
+#include "console/Opened.h"
 
 namespace console::conversion {
 

@@ -15,13 +15,13 @@ inline std::string RunOnMemory(void (*run)(), std::string_view input, std::size_
   return output;
 }
 
-// The same with the input and output in a character set that the console
-// converts itself, as --encoding makes them.
+// The same with the input and output in the character set called charset,
+// as --encoding makes them.
 inline std::string RunOnMemoryIn(const char* charset, void (*run)(), std::string_view input,
                                  std::size_t readSize = 1 << 16) {
   std::string output;
   console::UseMemory(input, output, readSize);
-  if (console::UseEncoding(charset) != console::Opened::Yes) return "no such set on the in-memory console";
+  if (console::UseEncoding(charset) != console::Opened::Yes) return "no such set here";
   run();
   console::Finish();
   return output;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "console/Opened.h"
 #include "text/Characters.h"
 
 namespace console {
@@ -35,7 +36,6 @@ void Start(const char* programName);
 // Either way the console is then set up for the run (on Windows, its code
 // pages switched to 1251 where the streams show there). Call once, after
 // Start and before the first read or write.
-enum class Opened { Yes, Unknown, NotConverted, OutOfMemory };
 Opened UseEncoding(const char* name);
 
 // Writes out what is still buffered and leaves the console as it was found,
@@ -89,12 +89,12 @@ inline void Take(std::size_t count) { detail::Next += count; }
 
 // For a long word, which is read into its own memory rather than copied
 // there: the next input, at most count bytes (and at most one block), put
-// into into and taken. It is copied from what Unread() would give, or,
-// where nothing is left there, read from the system straight into into (a
-// file is; a Linux pipe is read into the console's block and copied, which
-// is faster there). 0 at end of input. The bytes may hold byte 26: what the
-// caller does not take, from there at the latest, it puts back.
-std::size_t ReadInto(unsigned char* into, std::size_t count);
+// at destination and taken. It is copied from what Unread() would give, or,
+// where nothing is left there, read from the system straight to destination
+// (a file is; a Linux pipe is read into the console's block and copied,
+// which is faster there). 0 at end of input. The bytes may hold byte 26:
+// what the caller does not take, from there at the latest, it puts back.
+std::size_t ReadInto(unsigned char* destination, std::size_t count);
 // Makes the last count bytes that the last ReadInto gave, at bytes, unread
 // again, to be read before anything else.
 void PutBack(const unsigned char* bytes, std::size_t count);

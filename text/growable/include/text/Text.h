@@ -10,7 +10,8 @@
 namespace text {
 
 // An empty text is all zeros, so a program-wide text needs no set-up. A text
-// holds its memory for the whole run.
+// keeps its memory while it is cleared (Clear); TakeFrom gives a long one's
+// memory to another text, cut to its size.
 struct Text {
   char* bytes = nullptr;
   std::size_t size = 0;
