@@ -105,6 +105,34 @@ TEST(ScanForms, AreChosenAtStartAsTheProcessorHasThem) {
   EXPECT_EQ(text::forms::Vbmi, ProcessorVbmi());
 }
 
+// The forms follow the processor's features: VBMI's only with all three of
+// AVX-512's parts they use, and AVX2 (Skylake-SP has AVX-512 BW and VL but
+// no VBMI).
+TEST(ScanForms, FollowTheProcessorsFeatures) {
+  struct Row {
+    const char* processor;
+    text::forms::ProcessorFeatures has;
+    bool avx2, vbmi;
+  };
+  const Row rows[] = {
+      {"no vector instructions", {}, false, false},
+      {"Haswell", {.avx2 = true}, true, false},
+      {"Skylake-SP", {.avx2 = true, .avx512bw = true, .avx512vl = true}, true, false},
+      {"VBMI without VL", {.avx2 = true, .avx512bw = true, .avx512vbmi = true}, true, false},
+      {"VBMI without BW", {.avx2 = true, .avx512vl = true, .avx512vbmi = true}, true, false},
+      {"Ice Lake", {.avx2 = true, .avx512bw = true, .avx512vl = true, .avx512vbmi = true}, true, true},
+  };
+  for (const Row& row : rows) {
+    text::forms::ChosenForms chosen = text::forms::Choose(row.has);
+#ifdef TEXT_AVX2_FORMS
+    EXPECT_EQ(chosen.avx2, row.avx2) << row.processor;
+    EXPECT_EQ(chosen.vbmi, row.vbmi) << row.processor;
+#else
+    EXPECT_FALSE(chosen.avx2 || chosen.vbmi) << row.processor << ": no vector forms are built";
+#endif
+  }
+}
+
 // Each test runs three times: with the plain forms that run where the
 // processor has no vector instructions, and with the vector forms where it
 // has them, without and with AVX-512 VBMI.

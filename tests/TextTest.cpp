@@ -49,19 +49,27 @@ TEST(TextTest, KeepsItsBytesThroughEveryGrowth) {
   EXPECT_EQ(text.bytes, nullptr);
 }
 
-// A text grows only when an append does not fit, and then by half its
-// capacity (or to what the append needs), so that it never holds much more
-// than its bytes: a text filled to the brim keeps its capacity.
-TEST(TextTest, GrowsByHalfOnlyWhenAnAppendDoesNotFit) {
+// What a text's growth promises its users, whatever its policy: growing a
+// byte at a time to several MiB takes few growths (the cost of an append is
+// amortised), an append that fits grows nothing, and the text never holds
+// much more memory than its bytes need, beyond a last huge page.
+TEST(TextTest, GrowthIsAmortisedAndHoldsLittleMoreThanTheBytes) {
   Text text;
-  AppendString(text, Pattern(64));
-  EXPECT_EQ(text.capacity, 64u);
-  AppendString(text, Pattern(1));
-  EXPECT_EQ(text.capacity, 96u);
-  AppendString(text, Pattern(31));
-  EXPECT_EQ(text.capacity, 96u) << "grown though the append fitted exactly";
-  AppendString(text, Pattern(1000));
-  EXPECT_EQ(text.capacity, 1096u) << "an append larger than half the capacity is what sets the growth";
+  std::size_t growths = 0, capacity = 0;
+  const std::string piece = Pattern(1);
+  for (std::size_t size = 0; size < (std::size_t{6} << 20); ++size) {
+    AppendString(text, piece);
+    if (text.capacity != capacity) {
+      ++growths;
+      capacity = text.capacity;
+      // Mapped texts come in huge pages of 2 MiB.
+      ASSERT_LE(text.capacity, 2 * text.size + (std::size_t{2} << 20)) << "at " << text.size << " bytes";
+    }
+  }
+  EXPECT_LE(growths, 60u) << "growths of a text filled a byte at a time";
+  std::size_t room = text.capacity - text.size;
+  AppendString(text, Pattern(room));
+  EXPECT_EQ(text.capacity, capacity) << "grown though the append fitted exactly";
   text::storage::Release(text);
 }
 
@@ -78,13 +86,19 @@ TEST(TextTest, ClearKeepsTheMemoryForTheNextText) {
 }
 
 // A short text is copied and its source keeps its memory; a long one takes
-// the source's memory, cut to its size, and the source is left with none.
+// the source's memory, cut to its size, and the source is left with none:
+// also one that had held more (1.9 MB in the memory of 5 MiB, as firstlast's
+// segment is reused).
 TEST(TextTest, TakeFromCopiesShortTextsAndMovesLongOnes) {
-  for (std::size_t length :
-       {std::size_t{0}, std::size_t{5}, std::size_t{1} << 18, (std::size_t{1} << 18) + 1, std::size_t{5} << 20}) {
+  for (std::size_t length : {std::size_t{0}, std::size_t{5}, std::size_t{1} << 18, (std::size_t{1} << 18) + 1,
+                             std::size_t{1900000}, std::size_t{5} << 20}) {
     SCOPED_TRACE(testing::Message() << length << " bytes");
     Text source, taken;
     AppendString(taken, "what was there before");
+    if (length == 1900000) {
+      AppendString(source, Pattern(std::size_t{5} << 20));
+      text::Clear(source);
+    }
     AppendString(source, Pattern(length));
     const char* sourceBytes = source.bytes;
     text::TakeFrom(taken, source);

@@ -7,14 +7,26 @@
 
 namespace text {
 
+namespace {
+
+forms::ProcessorFeatures ThisProcessor() {
+  forms::ProcessorFeatures has;
 #ifdef TEXT_AVX2_FORMS
-bool forms::Avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-bool forms::Vbmi = forms::Avx2 && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") &&
-                   __builtin_cpu_supports("avx512vl");
-#else
-bool forms::Avx2 = false;
-bool forms::Vbmi = false;
+  __builtin_cpu_init();
+  has.avx2 = __builtin_cpu_supports("avx2");
+  has.avx512bw = __builtin_cpu_supports("avx512bw");
+  has.avx512vl = __builtin_cpu_supports("avx512vl");
+  has.avx512vbmi = __builtin_cpu_supports("avx512vbmi");
 #endif
+  return has;
+}
+
+const forms::ChosenForms Chosen = forms::Choose(ThisProcessor());
+
+}  // namespace
+
+bool forms::Avx2 = Chosen.avx2;
+bool forms::Vbmi = Chosen.vbmi;
 
 // Each scan is its plain loop, from where its AVX2 form stopped.
 

@@ -23,6 +23,31 @@ extern bool Avx2;
 // processor has it (with AVX-512 BW and VL); forcible as Avx2 is.
 extern bool Vbmi;
 
+// What of the processor decides the forms.
+struct ProcessorFeatures {
+  bool avx2 = false;
+  bool avx512bw = false;
+  bool avx512vl = false;
+  bool avx512vbmi = false;
+};
+
+struct ChosenForms {
+  bool avx2;
+  bool vbmi;
+};
+
+// The forms taken on a processor with these features: AVX2 where it has
+// AVX2, VBMI's where it has AVX2 and all three of AVX-512's parts that they
+// use. Neither where no vector forms are built.
+constexpr ChosenForms Choose(const ProcessorFeatures& has) {
+#ifdef TEXT_AVX2_FORMS
+  return {has.avx2, has.avx2 && has.avx512bw && has.avx512vl && has.avx512vbmi};
+#else
+  static_cast<void>(has);
+  return {false, false};
+#endif
+}
+
 }  // namespace text::forms
 
 // The first line of each plain form: its AVX2 form goes first, as far as it
