@@ -95,8 +95,17 @@ bool Answered(int argc, char** argv, const char* programName, const ProgramDescr
       FailOperand(argument, programName);
     }
   }
-  // The help and the version are text for a person, whatever the streams carry.
-  if (!answer.empty()) encoding = nullptr;
+  // The help and the version are text for a person, whatever the streams
+  // carry: answered in place of the run, they read and convert nothing.
+  if (answer == "--version") {
+    WriteVersion(programName);
+    return true;
+  }
+  if (!answer.empty()) {
+    WriteHelp(programName, description);
+    return true;
+  }
+  if (!encoding) return false;
   console::Opened used = console::UseEncoding(encoding);
   if (used == console::Opened::Unknown)
     FailUsage("unknown character set \"" + std::string(encoding) + "\"", programName);
@@ -110,20 +119,14 @@ bool Answered(int argc, char** argv, const char* programName, const ProgramDescr
     console::Fail(message.c_str(), 2);
   }
   if (used == console::Opened::OutOfMemory) console::Fail("out of memory");
-  if (answer == "--version") {
-    WriteVersion(programName);
-    return true;
-  }
-  if (!answer.empty()) {
-    WriteHelp(programName, description);
-    return true;
-  }
   return false;
 }
 
 int AnswerOrRun(int argc, char** argv, const char* programName, const ProgramDescription& description, void (*run)()) {
   console::Start(programName);
   if (!Answered(argc, argv, programName, description)) {
+    // The run's first step: the console switched to code page 1251.
+    console::SwitchConsole();
     try {
       run();
     } catch (const std::bad_alloc&) {

@@ -29,6 +29,8 @@ unsigned char InputBuffer[InputBlockSize];
 unsigned char OutputBuffer[OutputCapacity];
 std::size_t OutputCount = 0;
 bool InputEnded = false;
+// Whether --encoding named the set of the streams that are not typed or shown.
+bool StreamsConverted = false;
 // Whether the last ReadInto read from the system straight into the caller's
 // memory, which leaves nothing of it in the buffer.
 bool LastReadStraight = false;
@@ -148,7 +150,7 @@ void Start(const char* programName) {
   // in-memory console starts again for each run of a test.
   detail::Next = detail::End = nullptr;
   OutputCount = 0;
-  InputEnded = LastReadStraight = false;
+  InputEnded = LastReadStraight = StreamsConverted = false;
   conversion::DecodesInput = conversion::EncodesOutput = false;
   platform::Start();
   Interactive = platform::OutputIsInteractive();
@@ -160,17 +162,15 @@ void Start(const char* programName) {
 }
 
 Opened UseEncoding(const char* name) {
-  if (!name) {
-    platform::SwitchConsole(false);
-    return Opened::Yes;
-  }
   conversion::Charset charset;
   if (Opened opened = conversion::FindCharset(name, charset); opened != Opened::Yes) return opened;
+  StreamsConverted = true;
   if (!platform::InputIsTyped()) conversion::DecodeInput(charset);
   if (!Interactive) conversion::EncodeOutput(charset, platform::LfLineEnds);
-  platform::SwitchConsole(true);
   return Opened::Yes;
 }
+
+void SwitchConsole() { platform::SwitchConsole(StreamsConverted); }
 
 unsigned char detail::ReadCharSlow() { return Unread().empty() ? EndOfInput : *Next++; }
 
@@ -254,6 +254,7 @@ void Finish() {
 
 void WriteLocaleText(std::string_view text) {
   Flush();
+  platform::SwitchOutputForText();
   auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   int error = 0;
   bool written = conversion::SetUpEncoder(conversion::LocaleTextEncoder, TerminalText, platform::LfLineEnds)

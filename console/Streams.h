@@ -44,6 +44,11 @@ extern const bool LfLineEnds;
 // Windows the code pages are switched to 1251 where the streams show there.
 void SwitchConsole(bool streamsConverted);
 
+// Sets the console up for text written for a person in place of a run: on
+// Windows the output code page alone is switched to 1251, and only where
+// standard output is the console.
+void SwitchOutputForText();
+
 // Fills buffer with bytes of standard input as they come, waiting until
 // there are some; 0 at end of input, or on failure with the system's error
 // number in error.

@@ -327,6 +327,15 @@ const WatchCase WatchCases[] = {
     {"TheEncodedPipeline", {"--input=INPUT", "--then=FIRSTLAST", "--then-argument=--encoding=UTF-8",
                             "--then-start=together", "--sample=0"},
      "FIRSTLAST_EXE", "0x0", 0, "предложение:", "", nullptr, {"--encoding=UTF-8"}, Found},
+    // An answer reads nothing: it shows on the console in 1251 and puts the
+    // output code page back, and leaves the console alone where it goes
+    // into a pipe or a file.
+    {"HelpAtTheConsole", {}, "LETTERSETS_EXE", "0x0", 0, "Usage: lettersets", "", nullptr, {"--help"}},
+    {"HelpIntoAPipe", {"--output-pipe"}, "LETTERSETS_EXE", "0x0", 0, "", "", nullptr, {"--help"}},
+    {"HelpWithEncodingIntoAPipe", {"--output-pipe"}, "FIRSTLAST_EXE", "0x0", 0, "", "", nullptr,
+     {"--encoding=UTF-8", "--help"}},
+    {"VersionIntoAFile", {"--output=OUTPUT"}, "FIRSTLAST_EXE", "0x0", 0, "", "", nullptr, {"--version"}},
+    {"HelpFromAFile", {"--input=INPUT", "--output-pipe"}, "LETTERSETS_EXE", "0x0", 0, "", "", nullptr, {"--help"}},
 };
 // clang-format on
 

@@ -56,6 +56,8 @@ const bool LfLineEnds = true;
 
 void SwitchConsole(bool) {}
 
+void SwitchOutputForText() {}
+
 bool Write(const unsigned char* bytes, std::size_t count, int&) {
   Output->append(reinterpret_cast<const char*>(bytes), count);
   return true;

@@ -121,6 +121,8 @@ const bool LfLineEnds = true;
 
 void SwitchConsole(bool) {}
 
+void SwitchOutputForText() {}
+
 void DescribeError(int error, char* text, std::size_t size) { DescribeWithStrerror(error, text, size); }
 
 void ExitReporting(const char* programName, const char* message, int exitStatus) {

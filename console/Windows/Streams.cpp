@@ -39,7 +39,10 @@ bool OutputModeKnown = false;
 // set it, and that one puts it back. A program writing raw Windows-1251 into
 // a pipe sets the output code page too and leaves it at 1251, since a
 // program after it on the same console may still be showing its bytes (as
-// in "lettersets < in.txt | more").
+// in "lettersets < in.txt | more"). An answer (--help, --version) reads
+// nothing and touches the output code page alone, only where its output is
+// the console, and puts it back. This is the code-page rule that the
+// README tells users and the guide tests.
 UINT FoundInputCodePage = 0;
 UINT FoundOutputCodePage = 0;
 bool RestoreInputCodePage = false;
@@ -156,6 +159,17 @@ void SwitchConsole(bool streamsConverted) {
   }
   if (switchOutput && FoundOutputCodePage != 0 && FoundOutputCodePage != Windows1251) {
     RestoreOutputCodePage = OutputConsole;
+    SetConsoleOutputCP(Windows1251);
+  }
+}
+
+// An answer shows on the console alone: a pipe or a file that it goes into
+// is left to whoever reads it.
+void SwitchOutputForText() {
+  if (!OutputConsole || RestoreOutputCodePage) return;
+  FoundOutputCodePage = GetConsoleOutputCP();
+  if (FoundOutputCodePage != 0 && FoundOutputCodePage != Windows1251) {
+    RestoreOutputCodePage = true;
     SetConsoleOutputCP(Windows1251);
   }
 }

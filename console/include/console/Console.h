@@ -32,11 +32,16 @@ void Start(const char* programName);
 // the system's text files have LF line ends. Unknown, NotConverted or
 // OutOfMemory, with nothing changed, where there is no set of that name, no
 // exact conversion for it here (conversion/SystemCharsets.h says which are
-// taken), or no memory to open it. A null name keeps raw Windows-1251.
-// Either way the console is then set up for the run (on Windows, its code
-// pages switched to 1251 where the streams show there). Call once, after
-// Start and before the first read or write.
+// taken), or no memory to open it. Call at most once, after Start and
+// before SwitchConsole.
 Opened UseEncoding(const char* name);
+
+// A run's first step: on Windows, the console's code pages switched to 1251
+// where the streams type or show there (the output code page also where raw
+// Windows-1251 goes into a pipe, whose reader may show it on the same
+// console), to be put back at the end; nothing on other systems. Call once,
+// after UseEncoding and before the first read or write.
+void SwitchConsole();
 
 // Writes out what is still buffered and leaves the console as it was found,
 // at the end of a run.
@@ -72,7 +77,9 @@ void EndLine();
 // read rather than passed on, such as the usage text: on POSIX systems in the
 // character set of the user's locale (the C locale counting as UTF-8) with LF
 // line ends, wherever output goes, as other programs' help is; on Windows as
-// it is, to a console in code page 1251.
+// it is, where output is the console in code page 1251, to which it
+// switches the output code page alone, to be put back at the end. For an
+// answer in place of a run, which reads nothing: no SwitchConsole before it.
 void WriteLocaleText(std::string_view text);
 
 // --- The input already read, for scans over whole blocks --------------------
