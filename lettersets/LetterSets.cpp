@@ -6,6 +6,17 @@
 #include "text/Prompt.h"
 #include "text/Scan.h"
 
+// The walk of a run (Run): each of the two sentences is read by
+// ReadSentence, which writes its prompt, takes its first word into one set
+// (ReadWord: NextNonSpace, then CollectWord), passes the spaces after it
+// (NextNonSpace), takes the second word into the other set (CollectWord) and
+// then each word after it in its place (ReadLastWord), and skips the rest of
+// the line; a sentence of fewer than two words empties the first set. The
+// report lines (WriteReportLine) list the characters of both first words and
+// those of only one last word, and the run waits for Enter. Words are read a
+// block at a time: a word's characters marked in one pass (MarkRestOfWord),
+// spaces passed over (NextNonSpace), and of the words after the second only
+// each block's last (MarkLastWordOfBlock).
 namespace lettersets {
 
 using namespace text;
@@ -51,105 +62,98 @@ constexpr ByteSet WordEnds = [] {
   return ends;
 }();
 
-// The scanner's state while a sentence is read: the character read last,
-// upper-cased.
-unsigned char Current = 0;
-
-// The byte at stop, in the input that Unread() gave and all taken up to
-// it, read into Current: a byte 26 is left to the console, which ends the
-// input there; no stop is the end of input.
-void TakeCurrentAt(const unsigned char* stop) { Current = stop ? console::ReadChar() : EndOfInput; }
+// The routines that read one sentence share its current character, the
+// character read last, upper-cased: it belongs to ReadSentence, which hands
+// it to them.
 
 // The characters of the word being read marked into wordBytes, a block at a
-// time, in the one pass that stops where the word ends: gives that place (a
-// space, the full stop or byte 26, not yet read), or null at the end of
-// input.
-const unsigned char* MarkRestOfWord(LetterSet& wordBytes) {
+// time, in the one pass that stops where the word ends: at a space, the full
+// stop or byte 26, which is left unread, or at the end of input.
+void MarkRestOfWord(LetterSet& wordBytes) {
   for (auto unread = console::Unread(); !unread.empty(); unread = console::Unread()) {
     const unsigned char* end = unread.data() + unread.size();
     const unsigned char* wordEnd = MarkBytesUntil(wordBytes, unread.data(), end, WordEnds);
     console::Take(static_cast<std::size_t>(wordEnd - unread.data()));
-    if (wordEnd != end) return wordEnd;
+    if (wordEnd != end) return;
   }
-  return nullptr;
 }
 
 // Reads characters until one is not a space, and upper-cases it into
-// Current; runs of spaces are passed over a block at a time.
-void NextNonSpace() {
+// current; runs of spaces are passed over a block at a time.
+void NextNonSpace(unsigned char& current) {
   for (auto unread = console::Unread(); !unread.empty(); unread = console::Unread()) {
     const unsigned char* end = unread.data() + unread.size();
     const unsigned char* word = SkipByte(unread.data(), end, Space);
     console::Take(static_cast<std::size_t>(word - unread.data()));
     if (word != end) {
-      TakeCurrentAt(word);
-      Current = UpperChar(Current);
+      current = UpperChar(console::ReadChar());
       return;
     }
   }
-  Current = EndOfInput;
+  current = EndOfInput;
 }
 
-// Empties set, then fills it with Current and the rest of its word, up to
-// the space or full stop that ends it, which is left in Current. The rest of
+// Empties set, then fills it with current and the rest of its word, up to
+// the space or full stop that ends it, which is left in current. The rest of
 // the word is marked into one set of its bytes, which are upper-cased into
 // set once the word has ended.
-void CollectWord(LetterSet& set) {
+void CollectWord(LetterSet& set, unsigned char& current) {
   ClearSet(set);
-  if (EndsWord(Current)) return;
-  set[Current] = true;
+  if (EndsWord(current)) return;
+  set[current] = true;
   LetterSet wordBytes{};
-  const unsigned char* stop = MarkRestOfWord(wordBytes);
+  MarkRestOfWord(wordBytes);
   AddUpperCased(set, wordBytes);
-  TakeCurrentAt(stop);
+  current = console::ReadChar();  // what ended the word, or the end of input
 }
 
-// "As long as Current is not the full stop, ReadWord(set)", a block at a
-// time. Each word replaces the one before, so of the input read so far only
-// the last word before the full stop (or the block's end) counts, found by
-// scanning back from there; a word that the block's end cuts is followed
-// into the blocks after it. A full stop after spaces leaves set as the word
-// before it left it.
-void ReadLastWord(LetterSet& set) {
+void ReadWord(LetterSet& set, unsigned char& current) {
+  NextNonSpace(current);
+  if (!EndsSentence(current)) CollectWord(set, current);
+}
+
+// Of the unread block, up to the sentence's end or the block's: marks the
+// last word that stands there into wordBytes, emptied first, and gives
+// whether there was one; a word that the block's end cuts is followed into
+// the blocks after it. Leaves in current what it read last: the full stop
+// or the end of input where the sentence ended, else a space.
+bool MarkLastWordOfBlock(LetterSet& wordBytes, unsigned char& current) {
+  auto unread = console::Unread();
+  if (unread.empty()) {
+    current = EndOfInput;
+    return false;
+  }
+  const unsigned char* begin = unread.data();
+  const unsigned char* end = begin + unread.size();
+  const unsigned char* sentenceEnd = FindEitherByte(begin, end, FullStop, EndOfInput);  // or the block's
+  const unsigned char* wordEnd = TrimByte(begin, sentenceEnd, Space);
+  bool found = wordEnd != begin;
+  if (found) {
+    wordBytes = {};
+    MarkBytesAfterLast(wordBytes, begin, wordEnd, Space);
+  }
+  console::Take(static_cast<std::size_t>(sentenceEnd - begin));
+  if (sentenceEnd == end && wordEnd != end) {
+    current = Space;  // the block ended in spaces
+    return found;
+  }
+  if (sentenceEnd == end) MarkRestOfWord(wordBytes);
+  current = console::ReadChar();
+  return found;
+}
+
+// "As long as current is not the full stop, ReadWord(set)", a block at a
+// time: each word replaces the one before, so of each block only its last
+// word before the full stop counts. A full stop after spaces leaves set as
+// the word before it left it.
+void ReadLastWord(LetterSet& set, unsigned char& current) {
   LetterSet wordBytes{};
   bool found = false;
-  for (;;) {
-    auto unread = console::Unread();
-    if (unread.empty()) {
-      Current = EndOfInput;
-      break;
-    }
-    const unsigned char* begin = unread.data();
-    const unsigned char* end = begin + unread.size();
-    const unsigned char* sentenceEnd = FindEitherByte(begin, end, FullStop, EndOfInput);  // or the input's
-    const unsigned char* wordEnd = TrimByte(begin, sentenceEnd, Space);
-    if (wordEnd != begin) {
-      wordBytes = {};
-      MarkBytesAfterLast(wordBytes, begin, wordEnd, Space);
-      found = true;
-    }
-    console::Take(static_cast<std::size_t>(sentenceEnd - begin));
-    if (sentenceEnd != end) {
-      TakeCurrentAt(sentenceEnd);
-      break;
-    }
-    if (wordEnd == end) {
-      const unsigned char* stop = MarkRestOfWord(wordBytes);
-      if (!stop || *stop != Space) {
-        TakeCurrentAt(stop);
-        break;
-      }
-    }
-  }
+  while (!EndsSentence(current)) found = MarkLastWordOfBlock(wordBytes, current) || found;
   if (found) {
     ClearSet(set);
     AddUpperCased(set, wordBytes);
   }
-}
-
-void ReadWord(LetterSet& set) {
-  NextNonSpace();
-  if (!EndsSentence(Current)) CollectWord(set);
 }
 
 // Which characters of two sets a report line lists.
@@ -174,18 +178,19 @@ void ClearSet(LetterSet& set) { set.fill(false); }
 unsigned char UpperChar(unsigned char c) { return UpperTable[c]; }
 
 void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSet) {
+  unsigned char current = 0;
   console::WriteText(View(Prompt(label)));
   console::EndLine();
-  ReadWord(firstSet);
-  if (EndsSentence(Current)) {
+  ReadWord(firstSet, current);
+  if (EndsSentence(current)) {
     ClearSet(firstSet);  // the sentence holds one word, or none
   } else {
-    NextNonSpace();
-    if (EndsSentence(Current)) {
+    NextNonSpace(current);
+    if (EndsSentence(current)) {
       ClearSet(firstSet);  // only spaces after the first word
     } else {
-      CollectWord(lastSet);
-      if (!EndsSentence(Current)) ReadLastWord(lastSet);
+      CollectWord(lastSet, current);
+      ReadLastWord(lastSet, current);
     }
   }
   console::SkipLine();

@@ -8,13 +8,16 @@
 
 namespace lettersets {
 
-// The program's state: the characters of each sentence's first and last word.
-extern text::LetterSet FirstWordSet1;
-extern text::LetterSet LastWordSet1;
-extern text::LetterSet FirstWordSet2;
-extern text::LetterSet LastWordSet2;
+// The characters of a word: one flag for each byte value.
+using LetterSet = text::ByteSet;
 
-void ClearSet(text::LetterSet& set);
+// The program's state: the characters of each sentence's first and last word.
+extern LetterSet FirstWordSet1;
+extern LetterSet LastWordSet1;
+extern LetterSet FirstWordSet2;
+extern LetterSet LastWordSet2;
+
+void ClearSet(LetterSet& set);
 
 // The Windows-1251 capital of c, or c itself where it has none.
 unsigned char UpperChar(unsigned char c);
@@ -22,7 +25,7 @@ unsigned char UpperChar(unsigned char c);
 // Prompts with label and reads one sentence, leaving the upper-cased characters
 // of its first word in firstSet and of its last word in lastSet. A sentence of
 // fewer than two words empties firstSet and leaves lastSet as it was.
-void ReadSentence(std::string_view label, text::LetterSet& firstSet, text::LetterSet& lastSet);
+void ReadSentence(std::string_view label, LetterSet& firstSet, LetterSet& lastSet);
 
 // The whole run on a started console, from the four sets empty, as they are
 // at start, to the last wait.

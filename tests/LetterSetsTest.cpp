@@ -14,7 +14,7 @@
 namespace {
 
 using namespace lettersets;
-using text::LetterSet;
+using lettersets::LetterSet;
 
 std::string Members(const LetterSet& set) {
   std::string members;

@@ -18,7 +18,7 @@
 
 namespace {
 
-using text::LetterSet;
+using text::ByteSet;
 
 constexpr unsigned char Sought = ' ';
 constexpr unsigned char Other = 0xE0;  // a second sought byte, for the scans that look for either of two
@@ -212,10 +212,10 @@ TEST_P(Scans, EmptyRunsWithNullEndsAreEmpty) {
   EXPECT_EQ(text::SkipByte(none, none, Sought), none);
   EXPECT_EQ(text::AfterLastByte(none, none, Sought), none);
   EXPECT_EQ(text::TrimByte(none, none, Sought), none);
-  LetterSet seen{};
-  EXPECT_EQ(text::MarkBytesUntil(seen, none, none, LetterSet{}), none);
+  ByteSet seen{};
+  EXPECT_EQ(text::MarkBytesUntil(seen, none, none, ByteSet{}), none);
   EXPECT_EQ(text::MarkBytesAfterLast(seen, none, none, Sought), none);
-  EXPECT_EQ(seen, LetterSet{});
+  EXPECT_EQ(seen, ByteSet{});
 }
 
 // Marking starts from sets already holding some bytes, over runs whose bytes
@@ -235,7 +235,7 @@ TEST_P(Scans, MarkingIsThePlainLoop) {
         // A stop byte from the run itself, so that it is met early or late, or one that is not in it.
         unsigned char stop =
             length > 0 && random() % 3 ? begin[random() % length] : static_cast<unsigned char>(base - 1);
-        LetterSet start{};
+        ByteSet start{};
         for (int i = 0; i < 8; ++i) start[random() % 256] = true;
         // A set that already holds the stop byte must still stop there.
         if (random() % 4 == 0) start[stop] = true;
@@ -243,14 +243,14 @@ TEST_P(Scans, MarkingIsThePlainLoop) {
                                         << ", stop " << int{stop});
 
         // Forwards, with one to three stop bytes, the others from the run too.
-        LetterSet stops{};
+        ByteSet stops{};
         stops[stop] = true;
         for (int more = static_cast<int>(random() % 3); more > 0 && length > 0; --more)
           stops[begin[random() % length]] = true;
-        LetterSet expected = start;
+        ByteSet expected = start;
         const unsigned char* until = begin;
         for (; until != end && !stops[*until]; ++until) expected[*until] = true;
-        LetterSet marked = start;
+        ByteSet marked = start;
         ASSERT_EQ(text::MarkBytesUntil(marked, begin, end, stops), until);
         ASSERT_EQ(marked, expected);
 
@@ -272,11 +272,11 @@ TEST_P(Scans, MarkingFindsEachNewByteOfALongRun) {
   std::vector<unsigned char> run(256 * 97, 'a');
   for (int b = 0; b < 256; ++b)
     if (b != ' ') run[static_cast<std::size_t>(b) * 97 + b % 61] = static_cast<unsigned char>(b);
-  LetterSet all;
+  ByteSet all;
   all.fill(true);
   all[' '] = false;
-  LetterSet seen{};
-  LetterSet stops{};
+  ByteSet seen{};
+  ByteSet stops{};
   stops[' '] = true;
   EXPECT_EQ(text::MarkBytesUntil(seen, run.data(), run.data() + run.size(), stops), run.data() + run.size());
   EXPECT_EQ(seen, all);

@@ -6,7 +6,7 @@
 #include "LetterSets.h"
 
 inline void RunLetterSetsAfresh() {
-  for (text::LetterSet* set :
+  for (lettersets::LetterSet* set :
        {&lettersets::FirstWordSet1, &lettersets::LastWordSet1, &lettersets::FirstWordSet2, &lettersets::LastWordSet2})
     lettersets::ClearSet(*set);
   lettersets::Run();

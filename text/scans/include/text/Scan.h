@@ -15,8 +15,6 @@ namespace text {
 
 // One flag for each byte value: the bytes a scan has seen, or stops at.
 using ByteSet = std::array<bool, 256>;
-// The characters of a word, as the letter-set program keeps them.
-using LetterSet = ByteSet;
 
 // The first c in the run, or end.
 inline const unsigned char* FindByte(const unsigned char* begin, const unsigned char* end, unsigned char c) {
