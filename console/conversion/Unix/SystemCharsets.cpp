@@ -9,9 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <new>
-#include <string>
 
 #include "text/Characters.h"
 #include "text/Cp1251.h"
@@ -192,13 +190,26 @@ std::size_t MalformedLength(const StreamDecoder& decoder, const unsigned char* i
   return size;
 }
 
-// A set opened before is opened once: its converters are kept for the run.
+// A set opened before is opened once: its converters are kept for the run,
+// each set in a list of those opened.
 struct OpenedCharset {
-  std::string name;
+  char* name;
   SystemCharset charset;
+  OpenedCharset* next;
 };
-OpenedCharset OpenedCharsets[4];
-std::size_t OpenedCount = 0;
+OpenedCharset* OpenedCharsets = nullptr;
+
+bool Keep(const char* name, const SystemCharset& charset) {
+  std::size_t size = std::strlen(name) + 1;
+  auto* kept = new (std::nothrow) OpenedCharset{new (std::nothrow) char[size], charset, OpenedCharsets};
+  if (!kept || !kept->name) {
+    if (kept) delete kept;
+    return false;
+  }
+  std::memcpy(kept->name, name, size);
+  OpenedCharsets = kept;
+  return true;
+}
 
 // iconv_open tells a lack of memory as ENOMEM, or, where the set's module
 // could not be loaded for it, as an unknown set: a system that cannot
@@ -256,14 +267,14 @@ Opened OpenIconv(const char* name, SystemCharset& charset) {
 }  // namespace
 
 Opened OpenSystemCharset(const char* name, SystemCharset& charset) {
-  for (std::size_t k = 0; k < OpenedCount; ++k) {
-    if (OpenedCharsets[k].name == name) {
-      charset = OpenedCharsets[k].charset;
+  for (const OpenedCharset* kept = OpenedCharsets; kept; kept = kept->next) {
+    if (std::strcmp(kept->name, name) == 0) {
+      charset = kept->charset;
       return Opened::Yes;
     }
   }
   Opened opened = OpenIconv(name, charset);
-  if (opened == Opened::Yes && OpenedCount < std::size(OpenedCharsets)) OpenedCharsets[OpenedCount++] = {name, charset};
+  if (opened == Opened::Yes && !Keep(name, charset)) return Opened::OutOfMemory;
   return opened;
 }
 
