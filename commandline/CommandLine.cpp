@@ -77,9 +77,12 @@ bool Answered(int argc, char** argv, const char* programName, const ProgramDescr
     constexpr std::string_view Encoding = "--encoding";
     // "--" ends the options: what follows it is no option.
     if (argument == "--") {
-      if (k + 1 < argc) FailOperand(argv[k + 1], programName);
+      for (int operand = k + 1; operand < argc; ++operand)
+        if (std::string_view(argv[operand]) != "-") FailOperand(argv[operand], programName);
       break;
     }
+    // "-" is standard input, which the programs read in any case.
+    if (argument == "-") continue;
     if (usage::IsHelp(argument) || argument == "--version") {
       if (answer.empty()) answer = argument;
     } else if (argument == Encoding || argument.starts_with("--encoding=")) {
@@ -89,7 +92,8 @@ bool Answered(int argc, char** argv, const char* programName, const ProgramDescr
         FailUsage("\"--encoding\" given twice, as \"" + std::string(encoding) + "\" and \"" + named + "\"",
                   programName);
       encoding = named;
-    } else if (argument.size() > 1 && argument[0] == '-') {
+    } else if ((argument.size() > 1 && argument[0] == '-') || argument == "/?") {
+      // "/?" asks Windows programs for their help; elsewhere it names no file.
       FailUsage("unknown argument \"" + std::string(argument) + "\"", programName);
     } else {
       FailOperand(argument, programName);

@@ -157,8 +157,8 @@ void Start(const char* programName) {
   bool typed = platform::InputIsTyped();
   bool terminalsConverted = conversion::ConvertsTerminals(TerminalText);
   if (terminalsConverted && typed) conversion::DecodeInput(TerminalText);
-  // The terminal takes its line ends as they are.
-  if (terminalsConverted && Interactive) conversion::EncodeOutput(TerminalText, false);
+  // A person's line ends: LF, which a POSIX terminal shows as CR LF itself.
+  if (terminalsConverted && Interactive) conversion::EncodeOutput(TerminalText, platform::LfLineEnds);
 }
 
 Opened UseEncoding(const char* name) {

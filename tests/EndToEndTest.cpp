@@ -227,6 +227,12 @@ const ArgumentCase ArgumentCases[] = {
     {"EncodingTwice", {"--encoding=UTF-8", "--encoding", "KOI8-R"}, "",
      "\"--encoding\" given twice, as \"UTF-8\" and \"KOI8-R\"; \"PROGRAM --help\" tells what it takes", 2},
     {"LongUnknownArgument", {LongArgument}, "", LongArgumentError, 2},
+#ifndef _WIN32
+    // Windows' form of asking for help names no file here.
+    {"WindowsHelpElsewhere", {"/?"}, "", "unknown argument \"/?\"; \"PROGRAM --help\" tells what it takes", 2},
+#endif
+    {"AnOperandAfterStandardInput", {"-", "x"}, "",
+     "unknown argument \"x\"; the program reads standard input, as in \"PROGRAM < x\"", 2},
 };
 // clang-format on
 
@@ -236,15 +242,20 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
                            return ProgramName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
 
-// "--" ends the options, and with none before it the run is as with no arguments.
+// "--" ends the options, and with none before it the run is as with no
+// arguments; "-" is standard input, before "--" or after it, as GNU
+// programs take it.
 TEST(CommandLineEndOfOptions, AloneRunsTheProgram) {
   std::string input = Cp1251("Мама мыла раму.\r\nПапа ел кашу.\r\n\r\n");
   for (const std::string& program : {LetterSets, FirstLast}) {
     Outcome plain = RunProgram({.program = program, .input = input});
-    Outcome ended = RunProgram({.program = program, .arguments = {"--"}, .input = input});
-    EXPECT_EQ(ended.exitStatus, 0);
-    EXPECT_EQ(ended.error, "");
-    EXPECT_EQ(ended.output, plain.output);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--"}, std::vector<std::string>{"-"}, std::vector<std::string>{"--", "-"}}) {
+      Outcome ended = RunProgram({.program = program, .arguments = arguments, .input = input});
+      EXPECT_EQ(ended.exitStatus, 0) << testing::PrintToString(arguments) << ": " << ended.error;
+      EXPECT_EQ(ended.error, "");
+      EXPECT_EQ(ended.output, plain.output);
+    }
   }
 }
 

@@ -63,7 +63,8 @@ const Session Sessions[] = {
      {{"Введите 1e предложение:\r", "Мама мыла раму.\r"},
       {"Введите 2e предложение:\r", "Папа ел кашу.\r"},
       {"Для последних слов: { К, М, Р, Ш, }", "\r"}},
-     "Для первых слов: { А, }\r\r\nДля последних слов: { К, М, Р, Ш, }\r\r\n"},
+     // Written with LF line ends, as to a person, which the terminal shows as CR LF.
+     "Для первых слов: { А, }\r\nДля последних слов: { К, М, Р, Ш, }\r\n"},
     // The terminal shows the listed line feed as a new line.
     {"ASentenceOverTwoLinesCarriesCarriageReturnAndLineFeed",
      LETTERSETS_PATH,
@@ -133,8 +134,9 @@ TEST_P(TerminalCharset, IsSpokenInAndKeepsLineEnds) {
   Terminal terminal(ProgramCommand(FIRSTLAST_PATH), locale);
   ASSERT_TRUE(terminal.Shows(charset.prompt)) << terminal.output;
   terminal.Type(std::string(charset.mama) + "\r" + charset.myla + " " + charset.ramu + ".\r.\r\r");
-  // The first word holds the typed line end; the terminal shows its LF as a new line.
-  EXPECT_TRUE(terminal.Shows(std::string(charset.mama) + "\r\r\n" + charset.myla + "_" + charset.ramu + "___"))
+  // The first word holds the typed line end, written as LF, which the
+  // terminal shows as a new line.
+  EXPECT_TRUE(terminal.Shows(std::string(charset.mama) + "\r\n" + charset.myla + "_" + charset.ramu + "___"))
       << terminal.output;
   EXPECT_EQ(terminal.ExitStatus(), 0);
 }
