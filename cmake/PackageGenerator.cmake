@@ -8,6 +8,12 @@ endif()
 # A .zip holds its files' local times: in UTC, whatever the builder's zone.
 set(ENV{TZ} "UTC")
 if(CPACK_GENERATOR STREQUAL "DEB")
+  # A .deb of an earlier build, which may name another packager, is gone
+  # first: a failed build leaves none.
+  file(GLOB earlier_packages "${CPACK_PACKAGE_DIRECTORY}/*.deb")
+  if(earlier_packages)
+    file(REMOVE ${earlier_packages})
+  endif()
   if(NOT CPACK_PACKAGE_CONTACT)
     message(FATAL_ERROR "${CPACK_NO_MAINTAINER}")
   endif()

@@ -3,30 +3,52 @@
 # carries the licence and the users' guide, not the build instructions.
 
 # The packager named in the .deb and its changelog: PACKAGE_MAINTAINER where
-# it is given, or else, read again at every configure, the environment
-# Debian's own tools read, then git's identity.
+# it is given, or else, read again at every configure, as Debian's dch reads
+# its environment: the name from DEBFULLNAME, else from a DEBEMAIL of the
+# form "Full Name <address>", else NAME; the address from DEBEMAIL, else
+# EMAIL; and git's user.name and user.email for what is still missing.
 set(PACKAGE_MAINTAINER "" CACHE STRING
-    "The packager, as \"Full Name <address>\"; empty for DEBFULLNAME and DEBEMAIL, or git's user.name and user.email")
+    "The packager, as \"Full Name <address>\"; empty for DEBFULLNAME and DEBEMAIL (as dch reads them), or git's user.name and user.email")
 set(packager "")
 if(PACKAGE_MAINTAINER)
   set(packager "${PACKAGE_MAINTAINER}")
-elseif(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
-  set(packager "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
 else()
-  find_package(Git QUIET)
-  if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} config user.name
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE git_name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    execute_process(COMMAND ${GIT_EXECUTABLE} config user.email
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE git_email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(git_name AND git_email)
-      set(packager "${git_name} <${git_email}>")
+  set(packager_name "$ENV{DEBFULLNAME}")
+  set(packager_address "$ENV{DEBEMAIL}")
+  if(packager_address MATCHES "^(.*[^ ]) *<([^<>]+)>$")
+    if(NOT packager_name)
+      set(packager_name "${CMAKE_MATCH_1}")
     endif()
+    set(packager_address "${CMAKE_MATCH_2}")
+  endif()
+  if(NOT packager_name)
+    set(packager_name "$ENV{NAME}")
+  endif()
+  if(NOT packager_address)
+    set(packager_address "$ENV{EMAIL}")
+  endif()
+  if(NOT packager_name OR NOT packager_address)
+    find_package(Git QUIET)
+    if(GIT_FOUND)
+      execute_process(COMMAND ${GIT_EXECUTABLE} config user.name
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE git_name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      execute_process(COMMAND ${GIT_EXECUTABLE} config user.email
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE git_email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      if(NOT packager_name)
+        set(packager_name "${git_name}")
+      endif()
+      if(NOT packager_address)
+        set(packager_address "${git_email}")
+      endif()
+    endif()
+  endif()
+  if(packager_name AND packager_address)
+    set(packager "${packager_name} <${packager_address}>")
   endif()
 endif()
 # Only the .deb needs a packager: without one the build goes on, and only
 # making the .deb fails, with this message.
-set(no_maintainer "No packager is named for the .deb: configure with -DPACKAGE_MAINTAINER='Full Name <address>', or set DEBFULLNAME and DEBEMAIL")
+set(no_maintainer "No packager is named for the .deb: configure with -DPACKAGE_MAINTAINER='Full Name <address>', or set DEBFULLNAME and DEBEMAIL (or DEBEMAIL='Full Name <address>')")
 if(NOT WIN32 AND NOT packager)
   message(WARNING "${no_maintainer}.")
 endif()

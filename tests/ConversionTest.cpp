@@ -3,11 +3,13 @@
 // encoder's line ends hold across the writes they are split between.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "console/Console.h"
 #include "console/InMemory.h"
 #include "conversion/Conversion.h"
+#include "support/Charsets.h"
 #include "support/Encoding.h"
 #include "support/FirstLastRun.h"
 #include "support/InMemoryRuns.h"
@@ -161,6 +163,8 @@ class ReadInPieces : public testing::TestWithParam<PiecesCase> {};
 
 TEST_P(ReadInPieces, IsReadAsIfWhole) {
   const PiecesCase& row = GetParam();
+  std::string probe;
+  if (!InCharset(row.charset, U"я", probe)) GTEST_SKIP() << "this system has no converter for " << row.charset;
   for (void (*run)() : {RunLetterSetsAfresh, RunFirstLastAfresh}) {
     std::string whole = RunOnMemoryIn(row.charset, run, row.input);
     ASSERT_NE(whole, "no such set here") << row.charset;
@@ -237,6 +241,11 @@ TEST(ConversionCharsets, SingleByteSetsAreReadThroughTheirChart) {
   const Row rows[] = {{"KOI8-R", true}, {"CP866", true}, {"IBM037", true}, {"GB18030", false}, {"CP1258", false}};
 #endif
   for (const Row& row : rows) {
+    std::string probe;
+    if (!InCharset(row.name, U"я", probe)) {
+      std::printf("skipped: this system has no converter for %s\n", row.name);
+      continue;
+    }
     console::conversion::Charset charset;
     ASSERT_EQ(console::conversion::FindCharset(row.name, charset), console::Opened::Yes) << row.name;
     EXPECT_EQ(charset.kind, console::conversion::CharsetKind::System) << row.name;
