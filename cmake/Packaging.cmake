@@ -1,6 +1,7 @@
 # What `cmake --install` puts beside the programs, and the release packages
 # made from it: a .zip for Windows; a .tar.gz and a .deb elsewhere. Each
-# carries the licence and the users' guide, not the build instructions.
+# carries the licence and the users' guide (README.txt on Windows, the
+# manual pages elsewhere), not the build instructions.
 
 # The packager named in the .deb and its changelog: PACKAGE_MAINTAINER where
 # it is given, or else, read again at every configure, as Debian's dch reads
@@ -102,7 +103,8 @@ if(WIN32)
   file(WRITE ${PROJECT_BINARY_DIR}/LICENSE.txt "${licence}")
   install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 else()
-  install(FILES doc/README.txt DESTINATION ${docs_folder})
+  # The manual pages, in both languages, are the users' guide here:
+  # README.txt is the Windows packages' alone.
   # The .deb carries the licence in its copyright file alone; the .tar.gz
   # and a plain install carry it as LICENSE.
   install(FILES LICENSE DESTINATION ${docs_folder} COMPONENT licence)
