@@ -54,35 +54,17 @@ if(NOT WIN32 AND NOT packager)
   message(WARNING "${no_maintainer}.")
 endif()
 
-# Packages built twice from one source are the same bytes: their files, the
-# manual pages and the changelog are dated by SOURCE_DATE_EPOCH where the
-# environment sets it, as Debian's builders do; else by the last commit of
-# this tree's own git; else, in a tree without git (an export, a release
-# tarball), by the changelog's entry, as Debian's tools date a package.
+# Packages built twice from one source are the same bytes, from a clone or
+# from an export alike: their files and the manual pages are dated by
+# SOURCE_DATE_EPOCH where the environment sets it, as Debian's builders do,
+# and else by the changelog's first entry, as Debian's tools date a package
+# built from it; the changelog keeps its entry's own date.
 set(source_date_epoch "")
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
 else()
-  find_package(Git QUIET)
-  if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE git_top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(git_top)
-      file(REAL_PATH "${git_top}" git_top)
-      file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_top)
-    endif()
-    # Only where the tree is a git work tree's top: an export unpacked
-    # inside another's would take that one's commit.
-    if(git_top AND git_top STREQUAL source_top)
-      execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-        ERROR_QUIET)
-    endif()
-  endif()
-  if(NOT source_date_epoch)
-    include(${PROJECT_SOURCE_DIR}/cmake/ChangelogDate.cmake)
-    changelog_epoch(${PROJECT_SOURCE_DIR}/doc/changelog.in source_date_epoch)
-  endif()
+  include(${PROJECT_SOURCE_DIR}/cmake/ChangelogDate.cmake)
+  changelog_epoch(${PROJECT_SOURCE_DIR}/doc/changelog.in source_date_epoch)
 endif()
 set(CPACK_SOURCE_DATE_EPOCH "${source_date_epoch}")
 # string(TIMESTAMP) reads it from the environment.
@@ -114,12 +96,9 @@ else()
   # Both are dated by the source (below).
   find_program(GZIP gzip REQUIRED)
   string(TIMESTAMP PAGE_DATE "%Y-%m-%d" UTC)
-  string(TIMESTAMP CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-  # The changelog's entry is dated by hand in the tree, and dated here by
-  # the source like everything else.
+  # The changelog's entry is dated by hand in the tree, and keeps that date.
   file(READ doc/changelog.in changelog)
   string(CONFIGURE "${changelog}" changelog @ONLY)
-  string(REGEX REPLACE "(\n -- [^\n]*  )[^\n]+" "\\1${CHANGELOG_DATE}" changelog "${changelog}")
   file(CONFIGURE OUTPUT changelog.Debian CONTENT "${changelog}")
   set(compressed)
   macro(compress source target)
