@@ -12,7 +12,12 @@ function(add_console_program name core)
     # The programs use little of the C++ runtime library, and loading it
     # would be most of their start-up: it is linked in, as the Windows build
     # links all. Not under the sanitizers, whose runtimes expect the shared one.
-    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+    # What of it nothing calls is left out (std::random_device, which would
+    # need glibc 2.36's arc4random), and the unwinder is the system's shared
+    # libgcc_s (the static one needs glibc 2.35's _dl_find_object): so the
+    # programs need no glibc newer than 2.34, whose __libc_start_main every
+    # program built on it calls.
+    target_link_options(${name} PRIVATE -static-libstdc++ -Wl,--gc-sections)
   endif()
   if(NOT WIN32 AND CMAKE_OBJCOPY)
     # The compilers' version notes (.comment) are of no use in an installed
