@@ -305,6 +305,10 @@ const WatchCase WatchCases[] = {
      nullptr, {}, 1251, 1251, false, true},
     {"APipeWithErrorToNul", {"--input=INPUT", "--output-pipe", "--error=NUL"}, "FIRSTLAST_EXE", "0x0", 1251},
     {"OutputToAFile", {"--input=INPUT", "--output=OUTPUT"}, "LETTERSETS_EXE"},
+    // NUL is a character device as the console is, but shows nothing: typed
+    // at the console, the run leaves the output code page as it found it.
+    {"OutputToNulWhileTyped", {"--output=NUL", "--sample=1500", Typed}, "FIRSTLAST_EXE", "0x0", 0, "", "", nullptr, {},
+     1251, Found},
     // Output that waits while a pipe is full, or that the console takes
     // though its modes cannot be read.
     {"ANonBlockingOutputPipe", {"--input=INPUT", "--output-pipe-nowait", "--error=OUTPUT"}, "FIRSTLAST_EXE", "0x0",
