@@ -213,7 +213,8 @@ bool Keep(const char* name, const SystemCharset& charset) {
 
 // iconv_open tells a lack of memory as ENOMEM, or, where the set's module
 // could not be loaded for it, as an unknown set: a system that cannot
-// spare a few MiB for a moment could not have loaded one.
+// spare a MiB for a moment, more than any of glibc's converter modules
+// maps, could not have loaded one.
 Opened OpenedFailure() {
   if (errno == ENOMEM) return Opened::OutOfMemory;
   constexpr std::size_t ModuleRoom = std::size_t{1} << 20;
