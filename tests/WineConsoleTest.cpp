@@ -311,6 +311,7 @@ const WatchCase WatchCases[] = {
      1251, Found},
     // Output that waits while a pipe is full, or that the console takes
     // though its modes cannot be read.
+    {"ANonBlockingInputPipe", {"--input=INPUT", "--input-pipe-nowait", "--output=OUTPUT"}, "FIRSTLAST_EXE"},
     {"ANonBlockingOutputPipe", {"--input=INPUT", "--output-pipe-nowait", "--error=OUTPUT"}, "FIRSTLAST_EXE", "0x0",
      1251, "", "", nullptr, {}, 1251, 1251, false, true},
     {"AWriteOnlyConsoleOutput", {"--output-write-only", "--sample=1500", Typed}, "LETTERSETS_EXE", "0x0", 0, "", "",

@@ -17,6 +17,9 @@
 //   --output-pipe         standard output into a pipe that this process drains
 //   --output-pipe-nowait  standard output the client end of a named byte pipe
 //                         in PIPE_NOWAIT, which this process drains slowly
+//   --input-pipe-nowait   standard input the client end of a named byte pipe
+//                         in PIPE_NOWAIT, into which this process writes
+//                         --input's bytes slowly, then closes it
 //   --output-pipe-full    standard output into a pipe that nobody reads, whose
 //                         read end is closed 50 ms after the event is sent;
 //                         the event comes MS after the pipe first holds bytes
@@ -44,6 +47,7 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -137,7 +141,8 @@ std::string ThenArguments;
 int TakeOptions(int argc, char** argv) {
   // Each name between two spaces.
   constexpr std::string_view Known =
-      " code-pages add-input-mode clear-output-mode input output error output-pipe output-pipe-nowait"
+      " code-pages add-input-mode clear-output-mode input input-pipe-nowait output error output-pipe"
+      " output-pipe-nowait"
       " output-pipe-full output-write-only then then-start sample keys ctrl-c ctrl-break ignore-ctrl-c timeout ";
   int at = 2;
   for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
@@ -172,7 +177,7 @@ int main(int argc, char** argv) {
   const std::string keys = Unescape(Text("keys"));
   const bool outputPipe = Given("output-pipe"), outputPipeNowait = Given("output-pipe-nowait"),
              outputPipeFull = Given("output-pipe-full"), outputWriteOnly = Given("output-write-only"),
-             ignoreCtrlC = Given("ignore-ctrl-c");
+             ignoreCtrlC = Given("ignore-ctrl-c"), inputPipeNowait = Given("input-pipe-nowait");
   const UINT codePages = static_cast<UINT>(Number("code-pages", 0));
   const DWORD addInputMode = static_cast<DWORD>(Number("add-input-mode", 0, 16));
   const DWORD clearOutputMode = static_cast<DWORD>(Number("clear-output-mode", 0, 16));
@@ -216,7 +221,34 @@ int main(int argc, char** argv) {
   HANDLE error = errorPath.empty() ? ConsoleOutput : OpenFile(errorPath, true);
   if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE || error == INVALID_HANDLE_VALUE) return 4;
   HANDLE pipeRead = nullptr, pipeWrite = nullptr;
-  std::thread drain;
+  std::thread drain, slowFeed;
+  if (inputPipeNowait) {
+    std::string bytes;
+    char buffer[4096];
+    DWORD count = 0;
+    while (ReadFile(input, buffer, sizeof buffer, &count, nullptr) && count > 0) bytes.append(buffer, count);
+    CloseHandle(input);
+    char name[64];
+    std::snprintf(name, sizeof name, "\\\\.\\pipe\\console_watch_input_%lu", GetCurrentProcessId());
+    HANDLE server = CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    input = CreateFileA(name, GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+    DWORD noWait = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    if (server == INVALID_HANDLE_VALUE || input == INVALID_HANDLE_VALUE ||
+        !SetNamedPipeHandleState(input, &noWait, nullptr, nullptr))
+      return 4;
+    // A few bytes at a time, so that the reader finds the pipe empty often.
+    slowFeed = std::thread([server, bytes] {
+      DWORD written = 0;
+      for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        Sleep(5);
+        WriteFile(server, bytes.data() + at, static_cast<DWORD>(std::min<std::size_t>(3, bytes.size() - at)), &written,
+                  nullptr);
+      }
+      FlushFileBuffers(server);
+      CloseHandle(server);
+    });
+  }
   if (outputPipeNowait) {
     char name[64];
     std::snprintf(name, sizeof name, "\\\\.\\pipe\\console_watch_%lu", GetCurrentProcessId());
@@ -342,6 +374,7 @@ int main(int argc, char** argv) {
     WaitForSingleObject(second, INFINITE);
   }
   if (drain.joinable()) drain.join();
+  if (slowFeed.joinable()) slowFeed.join();
   report += State("after");
   char line[64];
   std::snprintf(line, sizeof line, "exit 0x%lx\n", exitCode);
