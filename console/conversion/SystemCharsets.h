@@ -23,11 +23,22 @@
 #include <cstddef>
 
 #include "console/Opened.h"
+#include "text/Characters.h"
 
 namespace console::conversion {
 
 inline constexpr char32_t NoCodePoint = 0xFFFFFFFF;
 inline constexpr char32_t Replacement = 0xFFFD;
+
+// The bytes that decide words and sentences, which a multi-byte set taken
+// must read alone as themselves.
+inline bool DecidesWords(unsigned char byte) {
+  return byte == text::Space || byte == text::FullStop || byte == text::CarriageReturn || byte == text::LineFeed;
+}
+
+// Whether a malformed sequence may take byte after its first byte: never
+// one that decides words and sentences, nor byte 26, which ends the input.
+inline bool MayContinueMalformed(unsigned char byte) { return !DecidesWords(byte) && byte != text::EndOfInput; }
 
 // The longest that one character is written in a set the system converts.
 inline constexpr std::size_t MaxCharacterSize = 8;

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <new>
 
-#include "text/Characters.h"
 #include "text/Cp1251.h"
 
 namespace console::conversion {
@@ -116,11 +115,6 @@ bool EncoderStateless(iconv_t encoder) {
   return failure == 0 && runSize == aloneSize && std::memcmp(alone, run, runSize) == 0;
 }
 
-// The bytes that decide words and sentences.
-bool DecidesWords(unsigned char byte) {
-  return byte == text::Space || byte == text::FullStop || byte == text::CarriageReturn || byte == text::LineFeed;
-}
-
 // Whether every byte below 0x80 reads alone as one character, those that
 // decide words and sentences and "?" as themselves both ways.
 bool AsciiReadsAlone(iconv_t decoder, iconv_t encoder) {
@@ -182,9 +176,7 @@ std::size_t MalformedLength(const StreamDecoder& decoder, const unsigned char* i
   cutOff = false;
   if (failure != EINVAL) return 1;
   std::size_t longest = decoder.longest[*in], size = 1;
-  // Nor is byte 26 taken, which ends the input where it reads as itself.
-  while (size < longest && size < left && !DecidesWords(in[size]) && in[size] != text::EndOfInput &&
-         decoder.continues[size][in[size]])
+  while (size < longest && size < left && MayContinueMalformed(in[size]) && decoder.continues[size][in[size]])
     ++size;
   cutOff = size < longest && size == left;
   return size;

@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "../CharsetName.h"
-#include "text/Characters.h"
 
 namespace console::conversion {
 
@@ -58,11 +57,6 @@ struct CodePage {
   bool trail[256] = {};
 };
 
-// The bytes that decide words and sentences.
-bool DecidesWords(unsigned char byte) {
-  return byte == text::Space || byte == text::FullStop || byte == text::CarriageReturn || byte == text::LineFeed;
-}
-
 // Whether each byte below 0x80 reads alone as one character, those that
 // decide words and sentences and "?" as themselves, and none of them is a
 // lead byte.
@@ -75,13 +69,13 @@ bool AsciiReadsAlone(const CodePage& page) {
   return true;
 }
 
-// A byte that decides words and sentences, or byte 26, is never a trail
-// byte, whatever a page makes of it after a lead byte.
+// A byte that no malformed sequence may take is never a trail byte either,
+// whatever a page makes of it after a lead byte.
 void FindTrailBytes(CodePage& page) {
   for (int lead = 0; lead < 256; ++lead) {
     if (!page.lead[lead]) continue;
     for (int trail = 0; trail < 256; ++trail) {
-      if (DecidesWords(static_cast<unsigned char>(trail)) || trail == text::EndOfInput) continue;
+      if (!MayContinueMalformed(static_cast<unsigned char>(trail))) continue;
       unsigned char pair[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
       wchar_t unit = 0;
       if (!page.trail[trail] && DecodesTo(page.number, pair, 2, unit)) page.trail[trail] = true;
