@@ -82,6 +82,18 @@ inline void Put(unsigned char*& out, unsigned char byte) {
   AfterCarriageReturn = byte == CarriageReturn;
 }
 
+// A code unit of size bytes, in the order given, written and read.
+std::size_t UnitOf(char32_t code, std::size_t size, bool bigEndian, unsigned char* bytes) {
+  for (std::size_t k = 0; k < size; ++k)
+    bytes[bigEndian ? size - 1 - k : k] = static_cast<unsigned char>(code >> (8 * k));
+  return size;
+}
+char32_t UnitAt(const unsigned char* at, std::size_t size, bool bigEndian) {
+  char32_t code = 0;
+  for (std::size_t k = 0; k < size; ++k) code |= static_cast<char32_t>(at[bigEndian ? size - 1 - k : k]) << (8 * k);
+  return code;
+}
+
 // A byte-order mark at the very start is dropped; false while too few bytes
 // have come to tell.
 bool SkipByteOrderMark(const unsigned char*& in, const unsigned char* end, bool atEnd, const unsigned char* mark,
@@ -93,6 +105,22 @@ bool SkipByteOrderMark(const unsigned char*& in, const unsigned char* end, bool 
   if (markSoFar && have == size) in += size;
   AtStart = false;
   return true;
+}
+
+// In UTF-16 and UTF-32, by code units of unit bytes: where the set's name
+// leaves the order open, a mark at the very start chooses it, big-endian
+// without one; the mark is dropped. False while too few bytes have come to
+// tell.
+bool TakeByteOrder(const unsigned char*& in, const unsigned char* end, bool atEnd, std::size_t unit, bool orderOpen) {
+  unsigned char littleEndianMark[4], bigEndianMark[4];
+  UnitOf(0xFEFF, unit, false, littleEndianMark);
+  UnitOf(0xFEFF, unit, true, bigEndianMark);
+  auto have = static_cast<std::size_t>(end - in);
+  if (AtStart && orderOpen) {
+    if (have < unit && !atEnd) return false;
+    InputBigEndian = have < unit || std::memcmp(in, littleEndianMark, unit) != 0;
+  }
+  return SkipByteOrderMark(in, end, atEnd, InputBigEndian ? bigEndianMark : littleEndianMark, unit);
 }
 
 // The bytes of a single-byte set, or of Windows-1251, through their map.
@@ -169,12 +197,7 @@ void DecodeUtf8(const unsigned char*& in, const unsigned char* end, unsigned cha
 // (which Windows-1251 lacks), a lone surrogate or a last odd byte one "?",
 // and so is a pair cut off by the end.
 void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
-  static constexpr unsigned char LittleEndianMark[] = {0xFF, 0xFE}, BigEndianMark[] = {0xFE, 0xFF};
-  if (AtStart && InputKind == CharsetKind::Utf16) {
-    if (end - in < 2 && !atEnd) return;
-    InputBigEndian = end - in < 2 || std::memcmp(in, LittleEndianMark, 2) != 0;
-  }
-  if (!SkipByteOrderMark(in, end, atEnd, InputBigEndian ? BigEndianMark : LittleEndianMark, 2)) return;
+  if (!TakeByteOrder(in, end, atEnd, 2, InputKind == CharsetKind::Utf16)) return;
   while (end - in >= 2) {
     unsigned char* before = out;
     DecodeCyrillicUtf16(in, end, out, InputBigEndian);
@@ -203,22 +226,12 @@ void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned ch
   }
 }
 
-char32_t Utf32UnitAt(const unsigned char* at, bool bigEndian) {
-  return bigEndian ? static_cast<char32_t>(at[0]) << 24 | static_cast<char32_t>(at[1] << 16 | at[2] << 8 | at[3])
-                   : static_cast<char32_t>(at[3]) << 24 | static_cast<char32_t>(at[2] << 16 | at[1] << 8 | at[0]);
-}
-
 // UTF-32 by code units of four bytes: a unit past U+10FFFF or a surrogate
 // is one "?", and so are the last one to three bytes.
 void DecodeUtf32(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
-  static constexpr unsigned char LittleEndianMark[] = {0xFF, 0xFE, 0, 0}, BigEndianMark[] = {0, 0, 0xFE, 0xFF};
-  if (AtStart && InputKind == CharsetKind::Utf32) {
-    if (end - in < 4 && !atEnd) return;
-    InputBigEndian = end - in < 4 || std::memcmp(in, LittleEndianMark, 4) != 0;
-  }
-  if (!SkipByteOrderMark(in, end, atEnd, InputBigEndian ? BigEndianMark : LittleEndianMark, 4)) return;
+  if (!TakeByteOrder(in, end, atEnd, 4, InputKind == CharsetKind::Utf32)) return;
   for (; end - in >= 4; in += 4) {
-    char32_t unit = Utf32UnitAt(in, InputBigEndian);
+    char32_t unit = UnitAt(in, 4, InputBigEndian);
     Put(out, unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF) ? Unknown : DecodedByte(unit));
   }
   if (atEnd && in != end) {
@@ -288,13 +301,6 @@ std::size_t Utf8Of(char32_t code, unsigned char* bytes) {
   bytes[1] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
   bytes[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
   return 3;
-}
-
-// A code unit of size bytes, in the order given.
-std::size_t UnitOf(char32_t code, std::size_t size, bool bigEndian, unsigned char* bytes) {
-  for (std::size_t k = 0; k < size; ++k)
-    bytes[bigEndian ? size - 1 - k : k] = static_cast<unsigned char>(code >> (8 * k));
-  return size;
 }
 
 // The bytes of one code point in the set, at most MaxEncodedSize; 0 where
