@@ -134,17 +134,22 @@ bool AsciiReadsAlone(iconv_t decoder, iconv_t encoder) {
 // refused; for each place after the first in a character, the bytes that
 // stand there in some character of the set; and for each first byte, the
 // longest character that starts with it (the set's longest where none
-// does).
+// does). The places and lengths are found from the set's encoder the first
+// time a sequence is looked at, which valid text in one read never needs.
 struct StreamDecoder {
   iconv_t converter;
   iconv_t probe;
+  iconv_t encoder;
+  bool shapesFound;
   bool continues[MaxCharacterSize][256];
   unsigned char longest[256];
 };
 
 // The places of the set's bytes, from every character of the first three
 // planes, where the sets' characters lie, that it has, each written alone.
-void FindCharacterShapes(iconv_t encoder, StreamDecoder& decoder) {
+void FindCharacterShapes(StreamDecoder& decoder) {
+  iconv_t encoder = decoder.encoder;
+  decoder.shapesFound = true;
   std::memset(decoder.continues, 0, sizeof decoder.continues);
   std::memset(decoder.longest, 0, sizeof decoder.longest);
   std::size_t longestOfAll = 1;
@@ -167,17 +172,16 @@ void FindCharacterShapes(iconv_t encoder, StreamDecoder& decoder) {
 // character, with the bytes after it that can stand in their places, as
 // far as its longest character; any other byte alone. cutOff where end
 // may have cut that short.
-std::size_t MalformedLength(const StreamDecoder& decoder, const unsigned char* in, const unsigned char* end,
-                            bool& cutOff) {
+std::size_t MalformedLength(StreamDecoder& decoder, const unsigned char* in, const unsigned char* end, bool& cutOff) {
   auto left = static_cast<std::size_t>(end - in);
   unsigned char out[64];
   int failure = 0;
   ConvertFresh(decoder.probe, in, 1, out, sizeof out, failure);
   cutOff = false;
   if (failure != EINVAL) return 1;
+  if (!decoder.shapesFound) FindCharacterShapes(decoder);
   std::size_t longest = decoder.longest[*in], size = 1;
-  while (size < longest && size < left && MayContinueMalformed(in[size]) && decoder.continues[size][in[size]])
-    ++size;
+  while (size < longest && size < left && MayContinueMalformed(in[size]) && decoder.continues[size][in[size]]) ++size;
   cutOff = size < longest && size == left;
   return size;
 }
@@ -227,12 +231,11 @@ Opened Measure(const char* name, iconv_t decoder, iconv_t encoder, SystemCharset
   errno = 0;
   iconv_t probe = iconv_open("UTF-32LE", name);
   if (probe == NoConverter) return OpenedFailure();
-  auto* stream = new (std::nothrow) StreamDecoder{decoder, probe, {}, {}};
+  auto* stream = new (std::nothrow) StreamDecoder{decoder, probe, encoder, false, {}, {}};
   if (!stream) {
     iconv_close(probe);
     return Opened::OutOfMemory;
   }
-  FindCharacterShapes(encoder, *stream);
   charset.decoder = stream;
   return Opened::Yes;
 }
