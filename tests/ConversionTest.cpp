@@ -173,17 +173,6 @@ TEST_P(ReadInPieces, IsReadAsIfWhole) {
   }
 }
 
-// ASCII in UTF-16 of either order, and in UTF-32LE.
-std::string Widened(std::string_view ascii, std::size_t unit, bool bigEndian) {
-  std::string out;
-  for (char c : ascii) {
-    std::string code(unit, '\0');
-    code[bigEndian ? unit - 1 : 0] = c;
-    out += code;
-  }
-  return out;
-}
-
 using namespace std::string_literals;
 
 // clang-format off

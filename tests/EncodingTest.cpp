@@ -264,19 +264,10 @@ const std::string Eol = "\r\n";
 const std::string Eol = "\n";
 #endif
 
-// ASCII in UTF-16 of either order.
-std::string Utf16(std::string_view ascii, bool bigEndian) {
-  std::string out;
-  for (char c : ascii) out += bigEndian ? "\0"s + c : c + "\0"s;
-  return out;
-}
-std::string Utf16Be(std::string_view ascii) { return Utf16(ascii, true); }
-std::string Utf16Le(std::string_view ascii) { return Utf16(ascii, false); }
-std::string Utf32Le(std::string_view ascii) {
-  std::string out;
-  for (char c : ascii) out += c + "\0\0\0"s;
-  return out;
-}
+// ASCII in UTF-16 of either order, and in UTF-32LE.
+std::string Utf16Be(std::string_view ascii) { return Widened(ascii, 2, true); }
+std::string Utf16Le(std::string_view ascii) { return Widened(ascii, 2, false); }
+std::string Utf32Le(std::string_view ascii) { return Widened(ascii, 4, false); }
 
 const Decoded DecodedRows[] = {
     // One bad code unit is one "?", and the units after it are read as they stand.

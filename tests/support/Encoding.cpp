@@ -169,3 +169,13 @@ std::string WithLfLineEnds(std::string_view text) {
     if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') out += text[i];
   return out;
 }
+
+std::string Widened(std::string_view ascii, std::size_t unit, bool bigEndian) {
+  std::string out;
+  for (char c : ascii) {
+    std::string code(unit, '\0');
+    code[bigEndian ? unit - 1 : 0] = c;
+    out += code;
+  }
+  return out;
+}

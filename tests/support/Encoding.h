@@ -28,3 +28,5 @@ std::u32string CharactersOf(std::string_view cp1251);
 // The text with each CR LF made LF, as the programs write text in another
 // character set on a system whose text files end their lines so.
 std::string WithLfLineEnds(std::string_view text);
+// ASCII in code units of unit bytes (UTF-16, UTF-32), in the order given.
+std::string Widened(std::string_view ascii, std::size_t unit, bool bigEndian);
