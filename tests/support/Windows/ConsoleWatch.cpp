@@ -100,6 +100,23 @@ HANDLE OpenFile(const std::string& path, bool write) {
                      write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A named byte pipe of this process's, named after it and purpose: the
+// server end, kept here, and the client end, inherited by PROGRAM and set to
+// PIPE_NOWAIT, which reads (inbound to PROGRAM) or writes it. False where
+// either cannot be had.
+bool NoWaitPipe(const char* purpose, bool toProgram, HANDLE& server, HANDLE& client) {
+  char name[64];
+  std::snprintf(name, sizeof name, "\\\\.\\pipe\\console_watch_%s_%lu", purpose, GetCurrentProcessId());
+  server = CreateNamedPipeA(name, toProgram ? PIPE_ACCESS_OUTBOUND : PIPE_ACCESS_INBOUND,
+                            PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  client = CreateFileA(name, (toProgram ? GENERIC_READ : GENERIC_WRITE) | FILE_WRITE_ATTRIBUTES, 0, &inherit,
+                       OPEN_EXISTING, 0, nullptr);
+  DWORD noWait = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+  return server != INVALID_HANDLE_VALUE && client != INVALID_HANDLE_VALUE &&
+         SetNamedPipeHandleState(client, &noWait, nullptr, nullptr);
+}
+
 void TypeKeys(const std::string& keys) {
   std::vector<INPUT_RECORD> records;
   for (char c : keys) {
@@ -228,15 +245,8 @@ int main(int argc, char** argv) {
     DWORD count = 0;
     while (ReadFile(input, buffer, sizeof buffer, &count, nullptr) && count > 0) bytes.append(buffer, count);
     CloseHandle(input);
-    char name[64];
-    std::snprintf(name, sizeof name, "\\\\.\\pipe\\console_watch_input_%lu", GetCurrentProcessId());
-    HANDLE server = CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    input = CreateFileA(name, GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0, &inherit, OPEN_EXISTING, 0, nullptr);
-    DWORD noWait = PIPE_READMODE_BYTE | PIPE_NOWAIT;
-    if (server == INVALID_HANDLE_VALUE || input == INVALID_HANDLE_VALUE ||
-        !SetNamedPipeHandleState(input, &noWait, nullptr, nullptr))
-      return 4;
+    HANDLE server = nullptr;
+    if (!NoWaitPipe("input", true, server, input)) return 4;
     // A few bytes at a time, so that the reader finds the pipe empty often.
     slowFeed = std::thread([server, bytes] {
       DWORD written = 0;
@@ -250,16 +260,7 @@ int main(int argc, char** argv) {
     });
   }
   if (outputPipeNowait) {
-    char name[64];
-    std::snprintf(name, sizeof name, "\\\\.\\pipe\\console_watch_%lu", GetCurrentProcessId());
-    pipeRead = CreateNamedPipeA(name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 4096,
-                                4096, 0, nullptr);
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    pipeWrite = CreateFileA(name, GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, 0, &inherit, OPEN_EXISTING, 0, nullptr);
-    DWORD noWait = PIPE_READMODE_BYTE | PIPE_NOWAIT;
-    if (pipeRead == INVALID_HANDLE_VALUE || pipeWrite == INVALID_HANDLE_VALUE ||
-        !SetNamedPipeHandleState(pipeWrite, &noWait, nullptr, nullptr))
-      return 4;
+    if (!NoWaitPipe("output", false, pipeRead, pipeWrite)) return 4;
     output = pipeWrite;
     drain = std::thread([pipeRead] {
       char buffer[16];
