@@ -360,11 +360,15 @@ bool MalformedByte(const std::string& charset, const std::string& fullStop, char
   return false;
 }
 
-// The program's report on a Windows-1251 text, in the set again.
+// The program's report on a Windows-1251 text, in the set again. Most sets
+// give the same Windows-1251 text, which is run once.
 std::string ReportIn(const std::string& charset, const std::u32string& characters) {
-  Outcome raw = RunProgram({.program = FirstLast, .input = Cp1251FromCharacters(characters)});
+  static std::map<std::string, std::string> rawReports;
+  std::string cp1251 = Cp1251FromCharacters(characters);
+  auto [raw, added] = rawReports.try_emplace(cp1251);
+  if (added) raw->second = RunProgram({.program = FirstLast, .input = cp1251}).output;
   std::string report;
-  EXPECT_TRUE(InCharset(charset, CharactersOf(OnThisSystem(raw.output)), report));
+  EXPECT_TRUE(InCharset(charset, CharactersOf(OnThisSystem(raw->second)), report));
   return report;
 }
 
