@@ -149,29 +149,33 @@ void Start() {
 // Decided once the arguments are read: with --encoding, a pipe's bytes are
 // no longer Windows-1251, and the output code page is none of this
 // program's business unless its output is the console.
-void SwitchConsole(bool streamsConverted) {
-  FoundInputCodePage = GetConsoleCP();
+namespace {
+
+// The output code page switched to 1251 where it is found at another, put
+// back at the end where the output is the console.
+void SwitchOutputCodePage() {
   FoundOutputCodePage = GetConsoleOutputCP();
-  bool switchOutput = OutputConsole || (OutputPipe && !streamsConverted);
-  if (InputConsole && FoundInputCodePage != Windows1251) {
-    RestoreInputCodePage = true;
-    SetConsoleCP(Windows1251);
-  }
-  if (switchOutput && FoundOutputCodePage != 0 && FoundOutputCodePage != Windows1251) {
+  if (FoundOutputCodePage != 0 && FoundOutputCodePage != Windows1251) {
     RestoreOutputCodePage = OutputConsole;
     SetConsoleOutputCP(Windows1251);
   }
 }
 
+}  // namespace
+
+void SwitchConsole(bool streamsConverted) {
+  FoundInputCodePage = GetConsoleCP();
+  if (InputConsole && FoundInputCodePage != Windows1251) {
+    RestoreInputCodePage = true;
+    SetConsoleCP(Windows1251);
+  }
+  if (OutputConsole || (OutputPipe && !streamsConverted)) SwitchOutputCodePage();
+}
+
 // An answer shows on the console alone: a pipe or a file that it goes into
 // is left to whoever reads it.
 void SwitchOutputForText() {
-  if (!OutputConsole || RestoreOutputCodePage) return;
-  FoundOutputCodePage = GetConsoleOutputCP();
-  if (FoundOutputCodePage != 0 && FoundOutputCodePage != Windows1251) {
-    RestoreOutputCodePage = true;
-    SetConsoleOutputCP(Windows1251);
-  }
+  if (OutputConsole && !RestoreOutputCodePage) SwitchOutputCodePage();
 }
 
 bool Finish(int&) {
