@@ -4,7 +4,10 @@
 // and after it ends, written to the file REPORT as lines
 //
 //   before|during|after INPUT-CODE-PAGE OUTPUT-CODE-PAGE INPUT-MODE OUTPUT-MODE
-//   exit CODE                      PROGRAM's exit code, in hex
+//   exit CODE                      PROGRAM's exit code, in hex (0xdead
+//                                  where it was ended by force)
+//   asked-exit CODE                where PROGRAM was ended by force though
+//                                  it had asked to end, with this code
 //   event c|break seen|unseen      whether this process saw the event it sent
 //   shown-at-sample yes|no         whether PROGRAM had written to the console
 //                                  (moved its cursor) by the "during" line
@@ -311,7 +314,8 @@ int main(int argc, char** argv) {
     startSecond();
     awaitOutputCodePage();
   }
-  HANDLE first = StartProcess(program, arguments, input, output, error);
+  HANDLE firstThread = nullptr;
+  HANDLE first = StartProcess(program, arguments, input, output, error, &firstThread);
   if (ignoreCtrlC) SetConsoleCtrlHandler(nullptr, FALSE);
   if (!first) return 5;
   bool sampled = false;
@@ -366,7 +370,14 @@ int main(int argc, char** argv) {
       CloseHandle(pipeRead);
     }
   }
-  if (WaitForSingleObject(first, static_cast<DWORD>(timeout)) != WAIT_OBJECT_0) TerminateProcess(first, 0xDEAD);
+  // Ending a process ends its other threads first, each with the process's
+  // code: a first thread that has ended while the process runs on tells
+  // that one of its threads asked to end it, and the end never finished.
+  DWORD askedExit = STILL_ACTIVE;
+  if (WaitForSingleObject(first, static_cast<DWORD>(timeout)) != WAIT_OBJECT_0) {
+    GetExitCodeThread(firstThread, &askedExit);
+    TerminateProcess(first, 0xDEAD);
+  }
   WaitForSingleObject(first, INFINITE);
   DWORD exitCode = 0;
   GetExitCodeProcess(first, &exitCode);
@@ -380,6 +391,10 @@ int main(int argc, char** argv) {
   char line[64];
   std::snprintf(line, sizeof line, "exit 0x%lx\n", exitCode);
   report += line;
+  if (askedExit != STILL_ACTIVE) {
+    std::snprintf(line, sizeof line, "asked-exit 0x%lx\n", askedExit);
+    report += line;
+  }
   if (eventAfter >= 0) {
     report += std::string("event ") + (event == CTRL_C_EVENT ? "c " : "break ") +
               (EventSeen == event ? "seen\n" : "unseen\n");

@@ -16,9 +16,10 @@
 // needed by the caller). Wine, busy with other tests, now and then fails a
 // CreateProcess with ERROR_INTERNAL_ERROR, and the same call a moment later
 // succeeds: it is tried a few times before it counts as failed. Gives the
-// process's handle, or null with the failure in GetLastError().
+// process's handle, or null with the failure in GetLastError(); and, where
+// mainThread is given, the handle of its first thread there.
 inline HANDLE StartProcess(const std::string& program, const std::string& arguments, HANDLE input, HANDLE output,
-                           HANDLE error) {
+                           HANDLE error, HANDLE* mainThread = nullptr) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -30,7 +31,10 @@ inline HANDLE StartProcess(const std::string& program, const std::string& argume
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                        &process)) {
-      CloseHandle(process.hThread);
+      if (mainThread)
+        *mainThread = process.hThread;
+      else
+        CloseHandle(process.hThread);
       return process.hProcess;
     }
     if (GetLastError() != ERROR_INTERNAL_ERROR) break;
