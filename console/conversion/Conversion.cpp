@@ -203,7 +203,7 @@ void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned ch
     DecodeCyrillicUtf16(in, end, out, InputBigEndian);
     if (out != before) AfterCarriageReturn = out[-1] == CarriageReturn;
     if (end - in < 2) break;
-    char32_t unit = Utf16UnitAt(in, InputBigEndian);
+    char32_t unit = UnitAt(in, 2, InputBigEndian);
     if (unit < 0xD800 || unit > 0xDFFF) {
       Put(out, DecodedByte(unit));
       in += 2;
@@ -215,7 +215,7 @@ void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned ch
       // A last odd byte that may start the low surrogate (any, in little-endian order) cuts the pair off.
       if (end - in == 3 && (!InputBigEndian || (in[2] & 0xFC) == 0xDC)) in = end - 1;
     }
-    char32_t next = end - in >= 4 ? Utf16UnitAt(in + 2, InputBigEndian) : 0;
+    char32_t next = end - in >= 4 ? UnitAt(in + 2, 2, InputBigEndian) : 0;
     bool pair = high && next >= 0xDC00 && next <= 0xDFFF;
     Put(out, Unknown);
     in += end - in == 1 ? 1 : pair ? 4 : 2;

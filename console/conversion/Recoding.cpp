@@ -13,6 +13,11 @@ using text::LineFeed;
 // The steps of one character that the plain and the AVX2 forms both take.
 namespace plain {
 
+// The UTF-16 code unit of the two bytes at at, in the order given.
+inline char32_t Utf16UnitAt(const unsigned char* at, bool bigEndian) {
+  return bigEndian ? static_cast<char32_t>(at[0] << 8 | at[1]) : static_cast<char32_t>(at[1] << 8 | at[0]);
+}
+
 // One character of DecodeCyrillicUtf8's kind at in (in != end) of the run
 // that starts at begin: decoded, and true; false for any other.
 inline bool DecodeOneCyrillicUtf8(const unsigned char*& in, const unsigned char* begin, const unsigned char* end,

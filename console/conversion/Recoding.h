@@ -33,11 +33,6 @@ void DecodeCyrillicUtf8(const unsigned char*& in, const unsigned char* end, unsi
 // for (end - in) / 2 bytes.
 void DecodeCyrillicUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian);
 
-// The UTF-16 code unit of the two bytes at at, in the order given.
-inline char32_t Utf16UnitAt(const unsigned char* at, bool bigEndian) {
-  return bigEndian ? static_cast<char32_t>(at[0] << 8 | at[1]) : static_cast<char32_t>(at[1] << 8 | at[0]);
-}
-
 // Decodes each byte from in to its byte of map, advancing in and out past
 // what it decodes; stops at a byte that map makes an LF (but for one just
 // after a CR of the run). out must have room for end - in bytes.

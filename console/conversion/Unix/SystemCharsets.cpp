@@ -199,7 +199,7 @@ bool Keep(const char* name, const SystemCharset& charset) {
   std::size_t size = std::strlen(name) + 1;
   auto* kept = new (std::nothrow) OpenedCharset{new (std::nothrow) char[size], charset, OpenedCharsets};
   if (!kept || !kept->name) {
-    if (kept) delete kept;
+    delete kept;
     return false;
   }
   std::memcpy(kept->name, name, size);

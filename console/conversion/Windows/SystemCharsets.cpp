@@ -121,12 +121,10 @@ Opened OpenSystemCharset(const char* name, SystemCharset& charset) {
       return Opened::NotConverted;
     }
     FindTrailBytes(*page);
-  }
-  charset.encoder = page;
-  if (info.MaxCharSize == 2) {
-    charset.decoder = page;
+    charset.encoder = charset.decoder = page;
     return Opened::Yes;
   }
+  charset.encoder = page;
   charset.singleByte = true;
   for (int byte = 0; byte < 256; ++byte) {
     unsigned char single = static_cast<unsigned char>(byte);
