@@ -110,19 +110,19 @@ bool Answered(int argc, char** argv, const char* programName, const ProgramDescr
     return true;
   }
   if (!encoding) return false;
-  console::Opened used = console::UseEncoding(encoding);
-  if (used == console::Opened::Unknown)
+  charsets::Found used = console::UseEncoding(encoding);
+  if (used == charsets::Found::Unknown)
     FailUsage("unknown character set \"" + std::string(encoding) + "\"", programName);
   // A set that is not converted here is one that these programs cannot
   // read exactly as a stream: converted first, as a whole, it can be read.
-  if (used == console::Opened::NotConverted) {
+  if (used == charsets::Found::NotConverted) {
     std::string name = encoding;
     std::string message = "no conversion here for character set \"" + name +
                           "\"; convert the text first, as in \"iconv -f " + name + " -t UTF-8 | " + programName +
                           " --encoding=UTF-8\"";
     console::Fail(message.c_str(), 2);
   }
-  if (used == console::Opened::OutOfMemory) console::Fail("out of memory");
+  if (used == charsets::Found::OutOfMemory) console::Fail("out of memory");
   return false;
 }
 

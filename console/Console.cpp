@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Streams.h"
+#include "charsets/Charsets.h"
 #include "console/InputBlock.h"
-#include "conversion/Conversion.h"
 #include "text/Scan.h"
 
 namespace console {
@@ -38,7 +38,24 @@ bool Interactive = false;
 const char* ProgramName = "";
 // The set a terminal's text is in, found once at start: raw Windows-1251
 // where terminals are not converted.
-conversion::Charset TerminalText;
+charsets::Charset TerminalText;
+
+// Standard input in another character set is read into RawInput, and
+// decoded from RawNext on into the block. Each raw byte decodes to at most
+// two (an LF to CR LF) in most sets, so half a block of raw bytes mostly
+// fits the block; what does not waits in RawInput for the next.
+constexpr std::size_t RawCapacity = InputBlockSize / 2;
+unsigned char RawInput[RawCapacity];
+const unsigned char* RawNext = RawInput;
+const unsigned char* RawEnd = RawInput;
+bool RawInputEnded = false;
+bool DecodesInput = false;
+charsets::Decoder InputDecoder;
+
+// Standard output in another character set, and text for a person.
+bool EncodesOutput = false;
+charsets::Encoder OutputEncoder;
+charsets::Encoder LocaleTextEncoder;
 
 // "<program>: <message>" on standard error, and the program ends.
 [[noreturn]] void Report(const char* message, int exitStatus) {
@@ -56,19 +73,19 @@ conversion::Charset TerminalText;
 
 // Writes bytes through encoder, in pieces; at the end of the output, its
 // last bytes held back too.
-bool WriteEncoded(conversion::Encoder& encoder, const unsigned char* bytes, std::size_t count, bool atEnd, int& error) {
+bool WriteEncoded(charsets::Encoder& encoder, const unsigned char* bytes, std::size_t count, bool atEnd, int& error) {
   static unsigned char encoded[1 << 16];
   const unsigned char* end = bytes + count;
   while (bytes != end) {
-    std::size_t size = conversion::Encode(encoder, bytes, end, encoded, sizeof encoded);
+    std::size_t size = charsets::Encode(encoder, bytes, end, encoded, sizeof encoded);
     if (!platform::Write(encoded, size, error)) return false;
   }
-  return !atEnd || platform::Write(encoded, conversion::EncodeEnd(encoder, encoded), error);
+  return !atEnd || platform::Write(encoded, charsets::EncodeEnd(encoder, encoded), error);
 }
 
 bool WriteOut(const unsigned char* bytes, std::size_t count, bool atEnd, int& error) {
-  if (!conversion::EncodesOutput) return platform::Write(bytes, count, error);
-  return WriteEncoded(conversion::OutputEncoder, bytes, count, atEnd, error);
+  if (!EncodesOutput) return platform::Write(bytes, count, error);
+  return WriteEncoded(OutputEncoder, bytes, count, atEnd, error);
 }
 
 // Output written so far still goes out when the program ends on a failure;
@@ -118,17 +135,52 @@ std::size_t ReadRawOrFail(unsigned char* buffer, std::size_t capacity) {
   return count;
 }
 
-// As ReadRawOrFail, in Windows-1251: decoded by the conversion edge where
-// the input is in another character set, into a buffer of a whole block.
-std::size_t ReadOrFail(unsigned char* buffer, std::size_t capacity) {
-  if (!conversion::DecodesInput) return ReadRawOrFail(buffer, capacity);
-  int error = 0;
-  std::size_t count = conversion::Read(buffer, error);
-  if (error != 0) {
-    FlushBeforeFailure();
-    FailIo(error, "reading standard input");
+// Decodes what is left of the raw input into buffer, of capacity bytes (a
+// whole block), reading more only where what is left is a character cut
+// off, or nothing; 0 at end of input.
+std::size_t ReadDecodedOrFail(unsigned char* buffer, std::size_t capacity) {
+  for (;;) {
+    const unsigned char* before = RawNext;
+    std::size_t decoded = charsets::Decode(InputDecoder, RawNext, RawEnd, buffer, capacity, RawInputEnded);
+    if (decoded > 0) return decoded;
+    if (RawInputEnded) return 0;
+    if (RawNext != before) continue;
+    auto left = static_cast<std::size_t>(RawEnd - RawNext);
+    std::memmove(RawInput, RawNext, left);
+    std::size_t count = ReadRawOrFail(RawInput + left, RawCapacity - left);
+    RawNext = RawInput;
+    RawEnd = RawInput + left + count;
+    RawInputEnded = count == 0;
   }
-  return count;
+}
+
+// As ReadRawOrFail, in Windows-1251: decoded where the input is in another
+// character set, into a buffer of a whole block.
+std::size_t ReadOrFail(unsigned char* buffer, std::size_t capacity) {
+  return DecodesInput ? ReadDecodedOrFail(buffer, capacity) : ReadRawOrFail(buffer, capacity);
+}
+
+void DecodeInput(const charsets::Charset& charset) {
+  DecodesInput = true;
+  RawNext = RawEnd = RawInput;
+  RawInputEnded = false;
+  charsets::StartDecoding(InputDecoder, charset);
+}
+
+void EncodeOutput(const charsets::Charset& charset) {
+  EncodesOutput = charsets::SetUpEncoder(OutputEncoder, charset, platform::LfLineEnds);
+}
+
+// Whether this platform converts terminals (a Windows console is switched
+// to code page 1251 instead); charset is the set their text is in, or raw
+// Windows-1251 where they are not converted or the system has no converter
+// for it, which leaves the raw bytes the best there is.
+bool ConvertsTerminals(charsets::Charset& charset) {
+  charset = charsets::Charset{};
+  const char* name = platform::TerminalCharsetName();
+  if (!name) return false;
+  if (charsets::FindCharset(name, name, charset) != charsets::Found::Yes) charset = charsets::Charset{};
+  return true;
 }
 
 // Reads the next block when all read so far is taken; false at end of
@@ -151,23 +203,24 @@ void Start(const char* programName) {
   detail::Next = detail::End = nullptr;
   OutputCount = 0;
   InputEnded = LastReadStraight = StreamsConverted = false;
-  conversion::DecodesInput = conversion::EncodesOutput = false;
+  DecodesInput = EncodesOutput = false;
   platform::Start();
   Interactive = platform::OutputIsInteractive();
   bool typed = platform::InputIsTyped();
-  bool terminalsConverted = conversion::ConvertsTerminals(TerminalText);
-  if (terminalsConverted && typed) conversion::DecodeInput(TerminalText);
+  bool terminalsConverted = ConvertsTerminals(TerminalText);
+  if (terminalsConverted && typed) DecodeInput(TerminalText);
   // A person's line ends: LF, which a POSIX terminal shows as CR LF itself.
-  if (terminalsConverted && Interactive) conversion::EncodeOutput(TerminalText, platform::LfLineEnds);
+  if (terminalsConverted && Interactive) EncodeOutput(TerminalText);
 }
 
-Opened UseEncoding(const char* name) {
-  conversion::Charset charset;
-  if (Opened opened = conversion::FindCharset(name, charset); opened != Opened::Yes) return opened;
+charsets::Found UseEncoding(const char* name) {
+  charsets::Charset charset;
+  charsets::Found found = charsets::FindCharset(name, platform::TerminalCharsetName(), charset);
+  if (found != charsets::Found::Yes) return found;
   StreamsConverted = true;
-  if (!platform::InputIsTyped()) conversion::DecodeInput(charset);
-  if (!Interactive) conversion::EncodeOutput(charset, platform::LfLineEnds);
-  return Opened::Yes;
+  if (!platform::InputIsTyped()) DecodeInput(charset);
+  if (!Interactive) EncodeOutput(charset);
+  return found;
 }
 
 void SwitchConsole() { platform::SwitchConsole(StreamsConverted); }
@@ -190,7 +243,7 @@ std::size_t ReadInto(unsigned char* destination, std::size_t count) {
   count = count < InputBlockSize ? count : InputBlockSize;
   if (count == 0) return 0;
   // Decoded input needs the console's block, however little is asked for.
-  LastReadStraight = detail::Next == detail::End && platform::ReadsStraightIntoCallers() && !conversion::DecodesInput;
+  LastReadStraight = detail::Next == detail::End && platform::ReadsStraightIntoCallers() && !DecodesInput;
   if (LastReadStraight) {
     if (InputEnded) return 0;
     std::size_t read = ReadOrFail(destination, count);
@@ -257,8 +310,8 @@ void WriteLocaleText(std::string_view text) {
   platform::SwitchOutputForText();
   auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   int error = 0;
-  bool written = conversion::SetUpEncoder(conversion::LocaleTextEncoder, TerminalText, platform::LfLineEnds)
-                     ? WriteEncoded(conversion::LocaleTextEncoder, bytes, text.size(), true, error)
+  bool written = charsets::SetUpEncoder(LocaleTextEncoder, TerminalText, platform::LfLineEnds)
+                     ? WriteEncoded(LocaleTextEncoder, bytes, text.size(), true, error)
                      : platform::Write(bytes, text.size(), error);
   if (!written) FailIo(error, "writing standard output");
 }

@@ -1,9 +1,7 @@
 // The standard streams and the terminal or console they may be, as each
-// platform's implementation file provides them to Console.cpp and the
-// conversion edge: Unix/ and Windows/ for the programs, InMemory/ for the
-// tests and fuzz targets. The character sets that the system converts are
-// the conversion edge's (conversion/SystemCharsets.h). Not part of the
-// console's interface.
+// platform's implementation file provides them to Console.cpp: Unix/ and
+// Windows/ for the programs, InMemory/ for the tests and fuzz targets. Not
+// part of the console's interface.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +26,7 @@ bool OutputIsInteractive();
 bool InputIsTyped();
 
 // The name of the character set that a terminal's text is in, where the
-// edge converts it: the locale's on POSIX systems (the C locale's ASCII
+// console converts it: the locale's on POSIX systems (the C locale's ASCII
 // counting as UTF-8); null on Windows, whose console is switched to code
 // page 1251 instead. Text meant for a person (console::WriteLocaleText) is
 // written in it too.

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "charsets/Charsets.h"
 #include "console/Console.h"
 #include "console/InMemory.h"
-#include "conversion/Conversion.h"
 #include "support/Charsets.h"
 #include "support/Encoding.h"
 #include "support/FirstLastRun.h"
@@ -235,9 +235,9 @@ TEST(ConversionCharsets, SingleByteSetsAreReadThroughTheirChart) {
       std::printf("skipped: this system has no converter for %s\n", row.name);
       continue;
     }
-    console::conversion::Charset charset;
-    ASSERT_EQ(console::conversion::FindCharset(row.name, charset), console::Opened::Yes) << row.name;
-    EXPECT_EQ(charset.kind, console::conversion::CharsetKind::System) << row.name;
+    charsets::Charset charset;
+    ASSERT_EQ(charsets::FindCharset(row.name, nullptr, charset), charsets::Found::Yes) << row.name;
+    EXPECT_EQ(charset.kind, charsets::CharsetKind::System) << row.name;
     EXPECT_EQ(charset.system.singleByte, row.singleByte) << row.name;
     EXPECT_EQ(charset.system.decoder == nullptr, row.singleByte) << row.name;
   }
@@ -246,23 +246,23 @@ TEST(ConversionCharsets, SingleByteSetsAreReadThroughTheirChart) {
 // A CR LF split between two writes is written as LF, a CR alone as CR, and
 // a CR that ends the output goes out at its end.
 TEST(ConversionEncoder, KeepsLineEndsWholeAcrossWrites) {
-  console::conversion::Charset utf8;
-  utf8.kind = console::conversion::CharsetKind::Utf8;
+  charsets::Charset utf8;
+  utf8.kind = charsets::CharsetKind::Utf8;
   struct Case {
     std::string first, second, written;
   };
   for (const Case& c : {Case{"a\r", "\nb", "a\nb"}, Case{"a\r", "b", "a\rb"}, Case{"a", "\r", "a\r"},
                         Case{"\r\n\r", "\r\n", "\n\r\n"}, Case{"\xC0\r", "\n\x98", "\xD0\x90\n?"}}) {
-    console::conversion::Encoder encoder;
-    ASSERT_TRUE(console::conversion::SetUpEncoder(encoder, utf8, true));
+    charsets::Encoder encoder;
+    ASSERT_TRUE(charsets::SetUpEncoder(encoder, utf8, true));
     std::string written;
     unsigned char out[64];
     for (const std::string* part : {&c.first, &c.second}) {
       auto* in = reinterpret_cast<const unsigned char*>(part->data());
-      std::size_t size = console::conversion::Encode(encoder, in, in + part->size(), out, sizeof out);
+      std::size_t size = charsets::Encode(encoder, in, in + part->size(), out, sizeof out);
       written.append(reinterpret_cast<char*>(out), size);
     }
-    written.append(reinterpret_cast<char*>(out), console::conversion::EncodeEnd(encoder, out));
+    written.append(reinterpret_cast<char*>(out), charsets::EncodeEnd(encoder, out));
     EXPECT_EQ(written, c.written) << testing::PrintToString(c.first) << " then " << testing::PrintToString(c.second);
   }
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/Recoding.h"
+#include "Recoding.h"
 #include "support/Encoding.h"
 #include "text/Cp1251.h"
 #include "text/Forms.h"
@@ -347,7 +347,7 @@ TEST_P(Scans, DecodingCyrillicUtf8IsItsPlainLoopAtEveryLengthAndAlignment) {
         std::vector<unsigned char> decoded(std::max<std::size_t>(length, 1)), expected(decoded.size());
         const unsigned char* in = begin;
         unsigned char* out = decoded.data();
-        console::conversion::DecodeCyrillicUtf8(in, end, out);
+        charsets::DecodeCyrillicUtf8(in, end, out);
         const unsigned char* plainIn = begin;
         unsigned char* plainOut = expected.data();
         PlainDecodeCyrillic(plainIn, end, plainOut);
@@ -384,7 +384,7 @@ TEST_P(Scans, DecodingARunOfLettersIsItsPlainLoop) {
       std::vector<unsigned char> decoded(std::max<std::size_t>(length, 1)), expected(decoded.size());
       const unsigned char* in = buffer.data();
       unsigned char* out = decoded.data();
-      console::conversion::DecodeCyrillicUtf8(in, buffer.data() + length, out);
+      charsets::DecodeCyrillicUtf8(in, buffer.data() + length, out);
       const unsigned char* plainIn = buffer.data();
       unsigned char* plainOut = expected.data();
       PlainDecodeCyrillic(plainIn, buffer.data() + length, plainOut);
@@ -451,7 +451,7 @@ TEST_P(Scans, DecodingCyrillicUtf16IsItsPlainLoopAtEveryLengthAndAlignment) {
           std::vector<unsigned char> decoded(std::max<std::size_t>(length / 2, 1)), expected(decoded.size());
           const unsigned char* in = begin;
           unsigned char* out = decoded.data();
-          console::conversion::DecodeCyrillicUtf16(in, end, out, bigEndian);
+          charsets::DecodeCyrillicUtf16(in, end, out, bigEndian);
           const unsigned char* plainIn = begin;
           unsigned char* plainOut = expected.data();
           PlainDecodeCyrillicUtf16(plainIn, end, plainOut, bigEndian);
@@ -468,8 +468,8 @@ TEST_P(Scans, DecodingCyrillicUtf16IsItsPlainLoopAtEveryLengthAndAlignment) {
 // but some to themselves, two bytes to LF and two to CR, so that a map read
 // by the wrong row, column or lane, or an LF found among the raw bytes rather
 // than the decoded ones, shows.
-console::conversion::ByteMap ShuffledMap(std::mt19937& random) {
-  console::conversion::ByteMap map{};
+charsets::ByteMap ShuffledMap(std::mt19937& random) {
+  charsets::ByteMap map{};
   for (int byte = 0; byte < 256; ++byte) map.of[byte] = static_cast<unsigned char>(byte);
   std::shuffle(map.of + 0x40, map.of + 256, random);
   std::shuffle(map.of, map.of + 0x40, random);
@@ -481,7 +481,7 @@ console::conversion::ByteMap ShuffledMap(std::mt19937& random) {
 
 TEST_P(Scans, DecodingThroughAMapIsItsPlainLoopAtEveryLengthAndAlignment) {
   std::mt19937 random(20866);
-  console::conversion::ByteMap map = ShuffledMap(random);
+  charsets::ByteMap map = ShuffledMap(random);
   std::vector<unsigned char> lineFeeds, carriageReturns, others;
   for (int byte = 0; byte < 256; ++byte)
     (map.of[byte] == '\n'   ? lineFeeds
@@ -510,7 +510,7 @@ TEST_P(Scans, DecodingThroughAMapIsItsPlainLoopAtEveryLengthAndAlignment) {
         std::vector<unsigned char> decoded(std::max<std::size_t>(length, 1)), expected(decoded.size());
         const unsigned char* in = begin;
         unsigned char* out = decoded.data();
-        console::conversion::DecodeBytes(in, end, out, map);
+        charsets::DecodeBytes(in, end, out, map);
         // The plain loop: each byte through the map, up to an LF alone.
         const unsigned char* plainIn = begin;
         unsigned char* plainOut = expected.data();
@@ -531,7 +531,7 @@ TEST_P(Scans, DecodingThroughAMapIsItsPlainLoopAtEveryLengthAndAlignment) {
 // shows.
 TEST_P(Scans, EncodingThroughAMapIsItsPlainLoopAtEveryLengthAndAlignment) {
   std::mt19937 random(20866);
-  console::conversion::ByteMap map = ShuffledMap(random);
+  charsets::ByteMap map = ShuffledMap(random);
   for (int stopPercent : {0, 1, 10}) {
     for (std::size_t length = 0; length <= 200; ++length) {
       for (std::size_t offset = 0; offset < 64; offset += 5) {
@@ -547,7 +547,7 @@ TEST_P(Scans, EncodingThroughAMapIsItsPlainLoopAtEveryLengthAndAlignment) {
         std::vector<unsigned char> encoded(std::max<std::size_t>(length, 1)), expected(encoded.size());
         const unsigned char* in = begin;
         unsigned char* out = encoded.data();
-        console::conversion::EncodeBytes(in, end, out, map);
+        charsets::EncodeBytes(in, end, out, map);
         const unsigned char* plainIn = begin;
         unsigned char* plainOut = expected.data();
         for (; plainIn != end && *plainIn != '\r'; ++plainIn) *plainOut++ = map.of[*plainIn];
@@ -590,9 +590,9 @@ TEST_P(Scans, EncodingUtf8AndUtf16IsItsPlainLoopAtEveryLengthAndAlignment) {
           const unsigned char* in = begin;
           unsigned char* out = encoded.data();
           if (form == Form::Utf8)
-            console::conversion::EncodeUtf8(in, end, out);
+            charsets::EncodeUtf8(in, end, out);
           else
-            console::conversion::EncodeUtf16(in, end, out, form == Form::Utf16Be);
+            charsets::EncodeUtf16(in, end, out, form == Form::Utf16Be);
           // The plain loop: ASCII but CR, and each letter, as its code
           // point from the tests' own chart, in two bytes.
           const unsigned char* plainIn = begin;

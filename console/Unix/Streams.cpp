@@ -20,7 +20,7 @@
 #include <string>
 
 #include "../PosixConventions.h"
-#include "../conversion/CharsetName.h"
+#include "charsets/CharsetName.h"
 
 namespace console::platform {
 
@@ -113,8 +113,8 @@ const char* TerminalCharsetName() {
   std::setlocale(LC_CTYPE, "");
   const char* name = nl_langinfo(CODESET);
   if (!name || !*name) return "UTF-8";
-  std::string folded = FoldedCharsetName(name);
-  return folded == "ANSIX3.41968" || folded == "ASCII" ? "UTF-8" : name;
+  charsets::FoldedName folded = charsets::FoldedCharsetName(name);
+  return View(folded) == "ANSIX3.41968" || View(folded) == "ASCII" ? "UTF-8" : name;
 }
 
 const bool LfLineEnds = true;

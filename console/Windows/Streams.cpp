@@ -59,7 +59,7 @@ constexpr DWORD NoTypingMode = ENABLE_VIRTUAL_TERMINAL_INPUT;
 // CR and LF as moves of the cursor, not as characters to draw.
 constexpr DWORD WritingMode = ENABLE_PROCESSED_OUTPUT;
 
-constexpr UINT Windows1251 = 1251;
+constexpr UINT Windows1251 = text::Cp1251CodePage;
 
 void RestoreConsole() {
   if (RestoreInputCodePage) SetConsoleCP(FoundInputCodePage);

@@ -21,7 +21,7 @@ inline std::string RunOnMemoryIn(const char* charset, void (*run)(), std::string
                                  std::size_t readSize = 1 << 16) {
   std::string output;
   console::UseMemory(input, output, readSize);
-  if (console::UseEncoding(charset) != console::Opened::Yes) return "no such set here";
+  if (console::UseEncoding(charset) != charsets::Found::Yes) return "no such set here";
   run();
   console::Finish();
   return output;

@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/Opened.h"
+#include "charsets/Found.h"
 #include "text/Characters.h"
 
 namespace console {
@@ -29,12 +29,12 @@ void Start(const char* programName);
 // character that Windows-1251 lacks and each malformed sequence becoming
 // "?", an LF not after a CR becoming CR LF, a byte-order mark at the very
 // start dropped; what is written is encoded, 0x98 as "?", CR LF as LF where
-// the system's text files have LF line ends. Unknown, NotConverted or
-// OutOfMemory, with nothing changed, where there is no set of that name, no
-// exact conversion for it here (conversion/SystemCharsets.h says which are
-// taken), or no memory to open it. Call at most once, after Start and
-// before SwitchConsole.
-Opened UseEncoding(const char* name);
+// the system's text files have LF line ends. "locale" names the set of the
+// terminal's text. Unknown, NotConverted or OutOfMemory, with nothing
+// changed, where there is no set of that name, no exact conversion for it
+// here (charsets/SystemCharsets.h says which are taken), or no memory to
+// open it. Call at most once, after Start and before SwitchConsole.
+charsets::Found UseEncoding(const char* name);
 
 // A run's first step: on Windows, the console's code pages switched to 1251
 // where the streams type or show there (the output code page also where raw

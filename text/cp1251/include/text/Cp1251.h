@@ -8,6 +8,9 @@
 
 namespace text {
 
+// The number that Windows gives this code page.
+inline constexpr unsigned Cp1251CodePage = 1251;
+
 // The Unicode code points of Windows-1251 bytes 0x80 to 0xFF; 0x98 has
 // none, and stands as 0. Bytes below 0x80 are ASCII.
 inline constexpr char32_t UpperHalfCodePoints[128] = {

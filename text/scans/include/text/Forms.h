@@ -9,6 +9,8 @@
 // Where the compiler can target AVX2 for single functions.
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define TEXT_AVX2_FORMS 1
+// What marks a function of an AVX2 form.
+#define AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace text::forms {

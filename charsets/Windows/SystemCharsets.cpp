@@ -15,18 +15,19 @@
 #include <string>
 #include <string_view>
 
-#include "../CharsetName.h"
+#include "charsets/CharsetName.h"
+#include "text/Cp1251.h"
 
-namespace console::conversion {
+namespace charsets {
 
 namespace {
 
-constexpr UINT Windows1251 = 1251;
+constexpr UINT Windows1251 = text::Cp1251CodePage;
 
 // A code page's number, alone or after "CP"; 0 for none.
 UINT CodePageNamed(const char* name) {
-  std::string folded = FoldedCharsetName(name);
-  std::string_view number = folded;
+  FoldedName folded = FoldedCharsetName(name);
+  std::string_view number = View(folded);
   if (number.starts_with("CP")) number.remove_prefix(2);
   if (number.empty() || number.size() > 5) return 0;
   UINT codePage = 0;
@@ -69,18 +70,23 @@ bool AsciiReadsAlone(const CodePage& page) {
   return true;
 }
 
-// A byte that no malformed sequence may take is never a trail byte either,
-// whatever a page makes of it after a lead byte.
-void FindTrailBytes(CodePage& page) {
+// The bytes that follow a lead byte in some character of the page; false
+// where one of them decides words, which the page then holds inside a
+// character. A byte 26 is never a trail byte either, whatever a page makes
+// of it after a lead byte: it ends the input.
+bool FindTrailBytes(CodePage& page) {
   for (int lead = 0; lead < 256; ++lead) {
     if (!page.lead[lead]) continue;
     for (int trail = 0; trail < 256; ++trail) {
-      if (!MayContinueMalformed(static_cast<unsigned char>(trail))) continue;
-      unsigned char pair[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
+      auto byte = static_cast<unsigned char>(trail);
+      unsigned char pair[2] = {static_cast<unsigned char>(lead), byte};
       wchar_t unit = 0;
-      if (!page.trail[trail] && DecodesTo(page.number, pair, 2, unit)) page.trail[trail] = true;
+      if (page.trail[trail] || byte == text::EndOfInput || !DecodesTo(page.number, pair, 2, unit)) continue;
+      if (DecidesWords(byte)) return false;
+      page.trail[trail] = true;
     }
   }
+  return true;
 }
 
 // The size of the character at in, of at most left bytes: 2 for a lead
@@ -93,36 +99,35 @@ std::size_t CharacterSize(const CodePage& page, const unsigned char* in, std::si
 
 }  // namespace
 
-Opened OpenSystemCharset(const char* name, SystemCharset& charset) {
+Found OpenSystemCharset(const char* name, SystemCharset& charset) {
   UINT number = CodePageNamed(name);
   switch (number) {
-    case 0: return Opened::Unknown;
-    case CP_UTF8: charset.sameAs = "UTF8"; return Opened::Yes;
-    case 1200: charset.sameAs = "UTF16LE"; return Opened::Yes;
-    case 1201: charset.sameAs = "UTF16BE"; return Opened::Yes;
-    case 12000: charset.sameAs = "UTF32LE"; return Opened::Yes;
-    case 12001: charset.sameAs = "UTF32BE"; return Opened::Yes;
-    case Windows1251: charset.sameAs = "CP1251"; return Opened::Yes;
+    case 0: return Found::Unknown;
+    case CP_UTF8: charset.sameAs = "UTF8"; return Found::Yes;
+    case 1200: charset.sameAs = "UTF16LE"; return Found::Yes;
+    case 1201: charset.sameAs = "UTF16BE"; return Found::Yes;
+    case 12000: charset.sameAs = "UTF32LE"; return Found::Yes;
+    case 12001: charset.sameAs = "UTF32BE"; return Found::Yes;
+    case Windows1251: charset.sameAs = "CP1251"; return Found::Yes;
     default: break;
   }
-  if (!IsValidCodePage(number)) return Opened::Unknown;
+  if (!IsValidCodePage(number)) return Found::Unknown;
   CPINFOEXW info{};
   if (!GetCPInfoExW(number, 0, &info) || info.MaxCharSize > 2 || (info.MaxCharSize == 2 && info.LeadByte[0] == 0))
-    return Opened::NotConverted;
+    return Found::NotConverted;
   // Kept for the run, as an opened set is.
   auto* page = new (std::nothrow) CodePage{};
-  if (!page) return Opened::OutOfMemory;
+  if (!page) return Found::OutOfMemory;
   page->number = number;
   for (int k = 0; k + 1 < MAX_LEADBYTES && info.LeadByte[k] != 0; k += 2)
     for (int byte = info.LeadByte[k]; byte <= info.LeadByte[k + 1]; ++byte) page->lead[byte] = true;
   if (info.MaxCharSize == 2) {
-    if (!AsciiReadsAlone(*page)) {
+    if (!AsciiReadsAlone(*page) || !FindTrailBytes(*page)) {
       delete page;
-      return Opened::NotConverted;
+      return Found::NotConverted;
     }
-    FindTrailBytes(*page);
     charset.encoder = charset.decoder = page;
-    return Opened::Yes;
+    return Found::Yes;
   }
   charset.encoder = page;
   charset.singleByte = true;
@@ -131,7 +136,7 @@ Opened OpenSystemCharset(const char* name, SystemCharset& charset) {
     wchar_t unit = 0;
     charset.codePoints[byte] = DecodesTo(number, &single, 1, unit) ? static_cast<char32_t>(unit) : NoCodePoint;
   }
-  return Opened::Yes;
+  return Found::Yes;
 }
 
 // The code pages' conversion keeps no state.
@@ -145,6 +150,7 @@ std::size_t DecodeSystemStream(void* decoder, const unsigned char*& in, const un
   constexpr std::size_t RunSize = 4096;
   std::size_t count = 0;
   while (in != end && count < room) {
+    // A run of at most as many bytes as there is room for code points.
     std::size_t most = room - count < RunSize ? room - count : RunSize;
     const unsigned char* runEnd = in;
     std::size_t size = 0;
@@ -160,8 +166,9 @@ std::size_t DecodeSystemStream(void* decoder, const unsigned char*& in, const un
     }
     wchar_t wide[RunSize];
     auto runSize = static_cast<int>(runEnd - in);
+    // Where the run gives more units than it has bytes, it is taken a character at a time.
     int decoded = MultiByteToWideChar(page.number, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(in), runSize,
-                                      wide, static_cast<int>(RunSize));
+                                      wide, runSize);
     if (decoded > 0) {
       for (int k = 0; k < decoded; ++k) codes[count++] = static_cast<char32_t>(wide[k]);
       in = runEnd;
@@ -188,4 +195,4 @@ std::size_t EncodeSystemCharacter(void* encoder, char32_t code, unsigned char* b
   return size > 0 && !lacking ? static_cast<std::size_t>(size) : 0;
 }
 
-}  // namespace console::conversion
+}  // namespace charsets

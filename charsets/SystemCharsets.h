@@ -1,20 +1,23 @@
-// The character sets that the system converts, for the conversion edge
-// (Conversion.cpp), with one implementation file for each system: iconv on
-// POSIX systems (Unix/), the code pages on Windows (Windows/).
+// The character sets that the system converts, for Charsets.cpp, with one
+// implementation file for each system: iconv on POSIX systems (Unix/), the
+// code pages on Windows (Windows/). This is where the rule of which sets
+// are taken stands; the manual pages and the guide point here.
 //
-// A set is taken only where the edge is exact with it on every input, valid
-// or not, as a stream read in pieces of any size:
+// A set is taken only where it is read exactly on every input, valid or
+// not, as a stream cut into pieces of any size:
 // - single-byte sets, where every byte alone is one character or none, and a
 //   run of bytes those characters in turn (EBCDIC too), read through their
 //   chart;
 // - multi-byte sets whose characters are each written alone as they are in
 //   a run (no byte-order mark, no shift), whose bytes below 0x80 each read
 //   alone as one character (no escape or shift byte), with space, full stop,
-//   CR and LF among them as themselves; a malformed sequence is then a byte
-//   that the set reads as the start of a character, with the bytes after it
-//   that stand in their places in some character of the set, as far as its
-//   longest character, but never a space, a full stop, a CR, an LF or a byte
-//   26; or any other byte alone; and it is one U+FFFD;
+//   CR and LF among them as themselves and never inside a longer character,
+//   and whose bytes each give at most MaxCodePointsPerByte code points. A
+//   malformed sequence is then a byte that the set reads as the start of a
+//   character, or holds as one cut off, with the bytes after it that stand
+//   in their places in some character of the set, as far as its longest
+//   character, but never a space, a full stop, a CR, an LF or a byte 26; or
+//   any other byte alone; and it is one U+FFFD;
 // and only where the set has "?", as one byte that reads back as "?". The
 // rest (UTF-7, the ISO-2022 family, HZ, EBCDIC with shifts, UCS-2 and UCS-4
 // under their own names) are NotConverted.
@@ -22,10 +25,10 @@
 
 #include <cstddef>
 
-#include "console/Opened.h"
+#include "charsets/Charsets.h"
 #include "text/Characters.h"
 
-namespace console::conversion {
+namespace charsets {
 
 inline constexpr char32_t NoCodePoint = 0xFFFFFFFF;
 inline constexpr char32_t Replacement = 0xFFFD;
@@ -40,28 +43,17 @@ inline bool DecidesWords(unsigned char byte) {
 // one that decides words and sentences, nor byte 26, which ends the input.
 inline bool MayContinueMalformed(unsigned char byte) { return !DecidesWords(byte) && byte != text::EndOfInput; }
 
-// The longest that one character is written in a set the system converts.
-inline constexpr std::size_t MaxCharacterSize = 8;
-
-// A set that the system converts. Where it is singleByte, codePoints gives
-// each byte's code point (NoCodePoint for none) and decoder is null;
-// otherwise decoder reads it as a stream. encoder writes each character
-// alone. sameAs names a set that the edge converts itself, where the
-// system calls it by a name of its own (a code page's number).
-struct SystemCharset {
-  bool singleByte = false;
-  char32_t codePoints[256] = {};
-  void* decoder = nullptr;
-  void* encoder = nullptr;
-  const char* sameAs = nullptr;
-};
+// The most code points that one byte of a set taken gives, as TSCII's
+// syllables do: the room of each call to the system's decoder is counted
+// from it.
+inline constexpr std::size_t MaxCodePointsPerByte = 4;
 
 // Opens the system's converters for the set the user calls name (a name of
 // letters, digits and the separators of set names, checked before), kept
 // for the run: Yes, Unknown where the system has no set of that name,
 // NotConverted where it has one that the rule above does not take,
 // OutOfMemory where there was no memory to open it.
-Opened OpenSystemCharset(const char* name, SystemCharset& charset);
+Found OpenSystemCharset(const char* name, SystemCharset& charset);
 
 // Starts a stream afresh: what the decoder holds back from another is gone.
 void StartSystemStream(void* decoder);
@@ -78,4 +70,4 @@ std::size_t DecodeSystemStream(void* decoder, const unsigned char*& in, const un
 // lacks it.
 std::size_t EncodeSystemCharacter(void* encoder, char32_t code, unsigned char* bytes);
 
-}  // namespace console::conversion
+}  // namespace charsets

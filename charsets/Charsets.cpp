@@ -1,23 +1,18 @@
-#include "Conversion.h"
+#include "charsets/Charsets.h"
 
 #include <cstring>
-#include <string>
+#include <string_view>
 
-#include "../Streams.h"
-#include "CharsetName.h"
-#include "console/InputBlock.h"
+#include "Recoding.h"
+#include "SystemCharsets.h"
+#include "charsets/CharsetName.h"
 #include "text/Characters.h"
 #include "text/Cp1251.h"
 
-namespace console::conversion {
+namespace charsets {
 
 using text::CarriageReturn;
 using text::LineFeed;
-
-bool DecodesInput = false;
-bool EncodesOutput = false;
-Encoder OutputEncoder;
-Encoder LocaleTextEncoder;
 
 namespace {
 
@@ -38,7 +33,7 @@ unsigned char ReadAs(unsigned char byte) { return byte != 0 && CodePointOf(byte)
 
 // The sets the edge converts itself, by their folded names.
 struct BuiltIn {
-  const char* folded;
+  std::string_view folded;
   CharsetKind kind;
 };
 constexpr BuiltIn BuiltIns[] = {
@@ -47,7 +42,7 @@ constexpr BuiltIn BuiltIns[] = {
     {"UTF32BE", CharsetKind::Utf32Be}, {"CP1251", CharsetKind::Windows1251}, {"WINDOWS1251", CharsetKind::Windows1251},
 };
 
-bool FindBuiltIn(const std::string& folded, Charset& charset) {
+bool FindBuiltIn(std::string_view folded, Charset& charset) {
   for (const BuiltIn& builtIn : BuiltIns) {
     if (folded == builtIn.folded) {
       charset.kind = builtIn.kind;
@@ -59,51 +54,47 @@ bool FindBuiltIn(const std::string& folded, Charset& charset) {
 
 // --- Input ------------------------------------------------------------------
 
-// Each raw byte decodes to at most two (an LF to CR LF), so that half a
-// block of raw bytes always fits the console's block.
-constexpr std::size_t RawCapacity = InputBlockSize / 2;
-unsigned char RawInput[RawCapacity];
-std::size_t Pending = 0;
-bool RawInputEnded = false;
-
-CharsetKind InputKind = CharsetKind::Windows1251;
-void* InputDecoder = nullptr;
-// The Windows-1251 byte of each byte of a single-byte set, or of
-// Windows-1251 itself.
-ByteMap InputBytes;
-bool InputBigEndian = false;
-bool AfterCarriageReturn = false;
-bool AtStart = true;
+// The most bytes that one decoded character is put as: an LF as CR LF.
+constexpr std::ptrdiff_t MostPut = 2;
 
 // Puts one decoded byte, an LF not after a CR as CR LF.
-inline void Put(unsigned char*& out, unsigned char byte) {
-  if (byte == LineFeed && !AfterCarriageReturn) *out++ = CarriageReturn;
+inline void Put(Decoder& decoder, unsigned char*& out, unsigned char byte) {
+  if (byte == LineFeed && !decoder.afterCarriageReturn) *out++ = CarriageReturn;
   *out++ = byte;
-  AfterCarriageReturn = byte == CarriageReturn;
+  decoder.afterCarriageReturn = byte == CarriageReturn;
 }
 
-// A code unit of size bytes, in the order given, written and read.
+// After a fast case, which puts no LF but after a CR: whether the last byte
+// it put is a CR.
+inline void NoteLastPut(Decoder& decoder, const unsigned char* before, const unsigned char* out) {
+  if (out != before) decoder.afterCarriageReturn = out[-1] == CarriageReturn;
+}
+
+// Where a fast case that puts at most one byte for each unit of unit bytes
+// may run, from in, so that what it puts fits before outEnd.
+inline const unsigned char* RunEnd(const unsigned char* in, const unsigned char* end, const unsigned char* out,
+                                   const unsigned char* outEnd, std::ptrdiff_t unit) {
+  std::ptrdiff_t room = outEnd - out;
+  return (end - in) / unit < room ? end : in + unit * room;
+}
+
+// A code unit of size bytes, in the order given, written.
 std::size_t UnitOf(char32_t code, std::size_t size, bool bigEndian, unsigned char* bytes) {
   for (std::size_t k = 0; k < size; ++k)
     bytes[bigEndian ? size - 1 - k : k] = static_cast<unsigned char>(code >> (8 * k));
   return size;
 }
-char32_t UnitAt(const unsigned char* at, std::size_t size, bool bigEndian) {
-  char32_t code = 0;
-  for (std::size_t k = 0; k < size; ++k) code |= static_cast<char32_t>(at[bigEndian ? size - 1 - k : k]) << (8 * k);
-  return code;
-}
 
 // A byte-order mark at the very start is dropped; false while too few bytes
 // have come to tell.
-bool SkipByteOrderMark(const unsigned char*& in, const unsigned char* end, bool atEnd, const unsigned char* mark,
-                       std::size_t size) {
-  if (!AtStart) return true;
+bool SkipByteOrderMark(Decoder& decoder, const unsigned char*& in, const unsigned char* end, bool atEnd,
+                       const unsigned char* mark, std::size_t size) {
+  if (!decoder.atStart) return true;
   std::size_t have = static_cast<std::size_t>(end - in) < size ? static_cast<std::size_t>(end - in) : size;
-  bool markSoFar = std::memcmp(in, mark, have) == 0;
+  bool markSoFar = have == 0 || std::memcmp(in, mark, have) == 0;
   if (markSoFar && have < size && !atEnd) return false;
   if (markSoFar && have == size) in += size;
-  AtStart = false;
+  decoder.atStart = false;
   return true;
 }
 
@@ -111,36 +102,39 @@ bool SkipByteOrderMark(const unsigned char*& in, const unsigned char* end, bool 
 // leaves the order open, a mark at the very start chooses it, big-endian
 // without one; the mark is dropped. False while too few bytes have come to
 // tell.
-bool TakeByteOrder(const unsigned char*& in, const unsigned char* end, bool atEnd, std::size_t unit, bool orderOpen) {
+bool TakeByteOrder(Decoder& decoder, const unsigned char*& in, const unsigned char* end, bool atEnd, std::size_t unit,
+                   bool orderOpen) {
   unsigned char littleEndianMark[4], bigEndianMark[4];
   UnitOf(0xFEFF, unit, false, littleEndianMark);
   UnitOf(0xFEFF, unit, true, bigEndianMark);
   auto have = static_cast<std::size_t>(end - in);
-  if (AtStart && orderOpen) {
+  if (decoder.atStart && orderOpen) {
     if (have < unit && !atEnd) return false;
-    InputBigEndian = have < unit || std::memcmp(in, littleEndianMark, unit) != 0;
+    decoder.bigEndian = have < unit || std::memcmp(in, littleEndianMark, unit) != 0;
   }
-  return SkipByteOrderMark(in, end, atEnd, InputBigEndian ? bigEndianMark : littleEndianMark, unit);
+  return SkipByteOrderMark(decoder, in, end, atEnd, decoder.bigEndian ? bigEndianMark : littleEndianMark, unit);
 }
 
 // The bytes of a single-byte set, or of Windows-1251, through their map.
-void DecodeBytes(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
-  while (in != end) {
+void DecodeMapped(Decoder& decoder, const unsigned char*& in, const unsigned char* end, unsigned char*& out,
+                  const unsigned char* outEnd) {
+  while (in != end && outEnd - out >= MostPut) {
+    const unsigned char* runEnd = RunEnd(in, end, out, outEnd, 1);
     unsigned char* before = out;
-    conversion::DecodeBytes(in, end, out, InputBytes);
-    if (out != before) AfterCarriageReturn = out[-1] == CarriageReturn;
-    if (in != end) Put(out, InputBytes.of[*in++]);  // an LF alone
+    DecodeBytes(in, runEnd, out, decoder.bytes);
+    NoteLastPut(decoder, before, out);
+    if (in != runEnd && outEnd - out >= MostPut) Put(decoder, out, decoder.bytes.of[*in++]);  // an LF alone
   }
 }
 
-// One UTF-8 character at in, which the fast case did not take: its byte, or
-// one "?" for a malformed sequence (as far as it runs as the start of a
-// well-formed one, or its first byte alone). False where it is cut off by
-// end and more input may come.
-bool DecodeOneUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
+// One UTF-8 character at in: its byte, or one "?" for a malformed sequence
+// (as far as it runs as the start of a well-formed one, or its first byte
+// alone). False where it is cut off by end and more input may come.
+bool DecodeOneUtf8(Decoder& decoder, const unsigned char*& in, const unsigned char* end, unsigned char*& out,
+                   bool atEnd) {
   unsigned char lead = in[0];
   if (lead < 0x80) {
-    Put(out, lead);
+    Put(decoder, out, lead);
     ++in;
     return true;
   }
@@ -161,7 +155,7 @@ bool DecodeOneUtf8(const unsigned char*& in, const unsigned char* end, unsigned 
     if (lead == 0xF0) lowest = 0x90;
     if (lead == 0xF4) highest = 0x8F;  // nothing past U+10FFFF
   } else {
-    Put(out, Unknown);
+    Put(decoder, out, Unknown);
     ++in;
     return true;
   }
@@ -177,35 +171,41 @@ bool DecodeOneUtf8(const unsigned char*& in, const unsigned char* end, unsigned 
     lowest = 0x80;
     highest = 0xBF;
   }
-  Put(out, k > trailing ? DecodedByte(code) : Unknown);
+  Put(decoder, out, k > trailing ? DecodedByte(code) : Unknown);
   in += k;
   return true;
 }
 
-void DecodeUtf8(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
+void DecodeUtf8(Decoder& decoder, const unsigned char*& in, const unsigned char* end, unsigned char*& out,
+                const unsigned char* outEnd, bool atEnd) {
   static constexpr unsigned char ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
-  if (!SkipByteOrderMark(in, end, atEnd, ByteOrderMark, 3)) return;
-  while (in != end) {
+  if (!SkipByteOrderMark(decoder, in, end, atEnd, ByteOrderMark, 3)) return;
+  while (in != end && outEnd - out >= MostPut) {
+    const unsigned char* runEnd = RunEnd(in, end, out, outEnd, 1);
     unsigned char* before = out;
-    DecodeCyrillicUtf8(in, end, out);
-    if (out != before) AfterCarriageReturn = out[-1] == CarriageReturn;
-    if (in == end || !DecodeOneUtf8(in, end, out, atEnd)) return;
+    DecodeCyrillicUtf8(in, runEnd, out);
+    NoteLastPut(decoder, before, out);
+    if (in == runEnd) continue;  // the room ran out, or the input
+    if (outEnd - out < MostPut || !DecodeOneUtf8(decoder, in, end, out, atEnd)) return;
   }
 }
 
 // UTF-16 by code units of two bytes: a surrogate pair is one character
 // (which Windows-1251 lacks), a lone surrogate or a last odd byte one "?",
 // and so is a pair cut off by the end.
-void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
-  if (!TakeByteOrder(in, end, atEnd, 2, InputKind == CharsetKind::Utf16)) return;
-  while (end - in >= 2) {
+void DecodeUtf16(Decoder& decoder, const unsigned char*& in, const unsigned char* end, unsigned char*& out,
+                 const unsigned char* outEnd, bool atEnd) {
+  if (!TakeByteOrder(decoder, in, end, atEnd, 2, decoder.kind == CharsetKind::Utf16)) return;
+  while (end - in >= 2 && outEnd - out >= MostPut) {
+    const unsigned char* runEnd = RunEnd(in, end, out, outEnd, 2);
     unsigned char* before = out;
-    DecodeCyrillicUtf16(in, end, out, InputBigEndian);
-    if (out != before) AfterCarriageReturn = out[-1] == CarriageReturn;
-    if (end - in < 2) break;
-    char32_t unit = UnitAt(in, 2, InputBigEndian);
+    DecodeCyrillicUtf16(in, runEnd, out, decoder.bigEndian);
+    NoteLastPut(decoder, before, out);
+    if (end - in < 2 || outEnd - out < MostPut) break;
+    if (in == runEnd) continue;
+    char32_t unit = UnitAt(in, 2, decoder.bigEndian);
     if (unit < 0xD800 || unit > 0xDFFF) {
-      Put(out, DecodedByte(unit));
+      Put(decoder, out, DecodedByte(unit));
       in += 2;
       continue;
     }
@@ -213,74 +213,59 @@ void DecodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned ch
     if (high && end - in < 4) {
       if (!atEnd) return;  // its low surrogate may yet come
       // A last odd byte that may start the low surrogate (any, in little-endian order) cuts the pair off.
-      if (end - in == 3 && (!InputBigEndian || (in[2] & 0xFC) == 0xDC)) in = end - 1;
+      if (end - in == 3 && (!decoder.bigEndian || (in[2] & 0xFC) == 0xDC)) in = end - 1;
     }
-    char32_t next = end - in >= 4 ? UnitAt(in + 2, 2, InputBigEndian) : 0;
+    char32_t next = end - in >= 4 ? UnitAt(in + 2, 2, decoder.bigEndian) : 0;
     bool pair = high && next >= 0xDC00 && next <= 0xDFFF;
-    Put(out, Unknown);
+    Put(decoder, out, Unknown);
     in += end - in == 1 ? 1 : pair ? 4 : 2;
   }
-  if (atEnd && in != end) {
-    Put(out, Unknown);
+  if (atEnd && end - in == 1 && outEnd - out >= MostPut) {
+    Put(decoder, out, Unknown);
     in = end;
   }
 }
 
 // UTF-32 by code units of four bytes: a unit past U+10FFFF or a surrogate
 // is one "?", and so are the last one to three bytes.
-void DecodeUtf32(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
-  if (!TakeByteOrder(in, end, atEnd, 4, InputKind == CharsetKind::Utf32)) return;
-  for (; end - in >= 4; in += 4) {
-    char32_t unit = UnitAt(in, 4, InputBigEndian);
-    Put(out, unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF) ? Unknown : DecodedByte(unit));
+void DecodeUtf32(Decoder& decoder, const unsigned char*& in, const unsigned char* end, unsigned char*& out,
+                 const unsigned char* outEnd, bool atEnd) {
+  if (!TakeByteOrder(decoder, in, end, atEnd, 4, decoder.kind == CharsetKind::Utf32)) return;
+  while (end - in >= 4 && outEnd - out >= MostPut) {
+    const unsigned char* runEnd = RunEnd(in, end, out, outEnd, 4);
+    unsigned char* before = out;
+    DecodeCyrillicUtf32(in, runEnd, out, decoder.bigEndian);
+    NoteLastPut(decoder, before, out);
+    if (end - in < 4 || outEnd - out < MostPut) break;
+    if (in == runEnd) continue;
+    char32_t unit = UnitAt(in, 4, decoder.bigEndian);
+    Put(decoder, out, unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF) ? Unknown : DecodedByte(unit));
+    in += 4;
   }
-  if (atEnd && in != end) {
-    Put(out, Unknown);
+  if (atEnd && in != end && end - in < 4 && outEnd - out >= MostPut) {
+    Put(decoder, out, Unknown);
     in = end;
   }
 }
 
-void DecodeSystem(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool atEnd) {
-  char32_t codes[1024];
+// Through the system's decoder, by code points, each put as at most MostPut
+// bytes: so the room for code points is counted from the room for bytes.
+void DecodeSystem(Decoder& decoder, const unsigned char*& in, const unsigned char* end, unsigned char*& out,
+                  const unsigned char* outEnd, bool atEnd) {
+  char32_t codes[4096];
   for (;;) {
-    std::size_t count = DecodeSystemStream(InputDecoder, in, end, codes, std::size(codes), atEnd);
+    auto room = static_cast<std::size_t>((outEnd - out) / MostPut);
+    std::size_t count = DecodeSystemStream(decoder.system, in, end, codes, room < 4096 ? room : 4096, atEnd);
     if (count == 0) return;
-    for (std::size_t i = 0; i < count; ++i) Put(out, DecodedByte(codes[i]));
+    for (std::size_t i = 0; i < count; ++i) Put(decoder, out, DecodedByte(codes[i]));
   }
-}
-
-// Decodes what is pending and the count bytes just read after it into out.
-std::size_t Decode(std::size_t count, unsigned char* out, bool atEnd) {
-  const unsigned char* in = RawInput;
-  const unsigned char* end = RawInput + Pending + count;
-  unsigned char* start = out;
-  switch (InputKind) {
-    case CharsetKind::Utf8: DecodeUtf8(in, end, out, atEnd); break;
-    case CharsetKind::Utf16:
-    case CharsetKind::Utf16Le:
-    case CharsetKind::Utf16Be: DecodeUtf16(in, end, out, atEnd); break;
-    case CharsetKind::Utf32:
-    case CharsetKind::Utf32Le:
-    case CharsetKind::Utf32Be: DecodeUtf32(in, end, out, atEnd); break;
-    case CharsetKind::System:
-      if (InputDecoder) {
-        DecodeSystem(in, end, out, atEnd);
-        break;
-      }
-      [[fallthrough]];
-    case CharsetKind::Windows1251: DecodeBytes(in, end, out); break;
-  }
-  Pending = static_cast<std::size_t>(end - in);
-  if (atEnd) Pending = 0;  // nothing is left to finish what is cut off
-  std::memmove(RawInput, in, Pending);
-  return static_cast<std::size_t>(out - start);
 }
 
 // --- Output -----------------------------------------------------------------
 
 // The bytes past size are written out too, and then written over.
 void SetEncoded(EncodedByte& encoded, const unsigned char* bytes, std::size_t size) {
-  std::memset(encoded.bytes, 0, MaxEncodedSize);
+  std::memset(encoded.bytes, 0, MaxCharacterSize);
   std::memcpy(encoded.bytes, bytes, size);
   encoded.size = static_cast<unsigned char>(size);
 }
@@ -303,7 +288,7 @@ std::size_t Utf8Of(char32_t code, unsigned char* bytes) {
   return 3;
 }
 
-// The bytes of one code point in the set, at most MaxEncodedSize; 0 where
+// The bytes of one code point in the set, at most MaxCharacterSize; 0 where
 // it lacks it.
 std::size_t BytesOf(const Charset& charset, char32_t code, unsigned char* bytes) {
   switch (charset.kind) {
@@ -341,7 +326,7 @@ inline void PutEncoded(const Encoder& encoder, unsigned char c, unsigned char*& 
     *out++ = encoder.bytes.of[c];
     return;
   }
-  std::memcpy(out, encoder.of[c].bytes, MaxEncodedSize);
+  std::memcpy(out, encoder.of[c].bytes, MaxCharacterSize);
   out += encoder.of[c].size;
 }
 
@@ -363,62 +348,62 @@ void EncodeRun(const Encoder& encoder, const unsigned char*& in, const unsigned 
 
 }  // namespace
 
-Opened FindCharset(const char* name, Charset& charset) {
-  std::string folded = FoldedCharsetName(name);
-  if (folded.empty()) return Opened::Unknown;
-  if (folded == "LOCALE") {
-    const char* terminal = platform::TerminalCharsetName();
-    if (!terminal) return Opened::Unknown;
-    name = terminal;
+Found FindCharset(const char* name, const char* localeName, Charset& charset) {
+  FoldedName folded = FoldedCharsetName(name);
+  if (folded.size == 0) return Found::Unknown;
+  if (View(folded) == "LOCALE") {
+    if (!localeName) return Found::Unknown;
+    name = localeName;
     folded = FoldedCharsetName(name);
   }
-  if (FindBuiltIn(folded, charset)) return Opened::Yes;
-  Opened opened = OpenSystemCharset(name, charset.system);
-  if (opened != Opened::Yes) return opened;
-  if (charset.system.sameAs) return FindBuiltIn(charset.system.sameAs, charset) ? opened : Opened::Unknown;
+  if (FindBuiltIn(View(folded), charset)) return Found::Yes;
+  Found found = OpenSystemCharset(name, charset.system);
+  if (found != Found::Yes) return found;
+  if (charset.system.sameAs) return FindBuiltIn(charset.system.sameAs, charset) ? found : Found::Unknown;
   // What the set lacks is written as "?", which it must have, as one byte
   // that reads back as "?".
   unsigned char question[MaxCharacterSize];
   if (EncodeSystemCharacter(charset.system.encoder, Unknown, question) != 1 ||
       (charset.system.singleByte && charset.system.codePoints[question[0]] != Unknown))
-    return Opened::NotConverted;
+    return Found::NotConverted;
   charset.kind = CharsetKind::System;
-  return opened;
+  return found;
 }
 
-bool ConvertsTerminals(Charset& charset) {
-  charset = Charset{};
-  const char* name = platform::TerminalCharsetName();
-  if (!name) return false;
-  // Where the system has no converter for it, the raw bytes are the best left.
-  if (FindCharset(name, charset) != Opened::Yes) charset = Charset{};
-  return true;
-}
-
-void DecodeInput(const Charset& charset) {
-  DecodesInput = true;
-  Pending = 0;
-  RawInputEnded = false;
-  AfterCarriageReturn = false;
-  AtStart = true;
-  InputKind = charset.kind;
-  InputDecoder = charset.system.decoder;
-  if (InputDecoder) StartSystemStream(InputDecoder);
-  InputBigEndian = charset.kind != CharsetKind::Utf16Le && charset.kind != CharsetKind::Utf32Le;
+void StartDecoding(Decoder& decoder, const Charset& charset) {
+  decoder.kind = charset.kind;
+  decoder.system = charset.kind == CharsetKind::System ? charset.system.decoder : nullptr;
+  if (decoder.system) StartSystemStream(decoder.system);
+  decoder.bigEndian = charset.kind != CharsetKind::Utf16Le && charset.kind != CharsetKind::Utf32Le;
+  decoder.afterCarriageReturn = false;
+  decoder.atStart = true;
   bool chart = charset.kind == CharsetKind::System && charset.system.singleByte;
   for (int byte = 0; byte < 256; ++byte)
-    InputBytes.of[byte] =
+    decoder.bytes.of[byte] =
         chart ? DecodedByte(charset.system.codePoints[byte]) : ReadAs(static_cast<unsigned char>(byte));
 }
 
-std::size_t Read(unsigned char* out, int& error) {
-  while (!RawInputEnded) {
-    std::size_t count = platform::Read(RawInput + Pending, RawCapacity - Pending, error);
-    if (error != 0) return 0;
-    RawInputEnded = count == 0;
-    if (std::size_t decoded = Decode(count, out, RawInputEnded); decoded > 0) return decoded;
+std::size_t Decode(Decoder& decoder, const unsigned char*& in, const unsigned char* end, unsigned char* out,
+                   std::size_t room, bool atEnd) {
+  unsigned char* start = out;
+  const unsigned char* outEnd = out + room;
+  switch (decoder.kind) {
+    case CharsetKind::Utf8: DecodeUtf8(decoder, in, end, out, outEnd, atEnd); break;
+    case CharsetKind::Utf16:
+    case CharsetKind::Utf16Le:
+    case CharsetKind::Utf16Be: DecodeUtf16(decoder, in, end, out, outEnd, atEnd); break;
+    case CharsetKind::Utf32:
+    case CharsetKind::Utf32Le:
+    case CharsetKind::Utf32Be: DecodeUtf32(decoder, in, end, out, outEnd, atEnd); break;
+    case CharsetKind::System:
+      if (decoder.system) {
+        DecodeSystem(decoder, in, end, out, outEnd, atEnd);
+        break;
+      }
+      [[fallthrough]];
+    case CharsetKind::Windows1251: DecodeMapped(decoder, in, end, out, outEnd); break;
   }
-  return 0;
+  return static_cast<std::size_t>(out - start);
 }
 
 bool SetUpEncoder(Encoder& encoder, const Charset& charset, bool lfLineEnds) {
@@ -436,7 +421,7 @@ bool SetUpEncoder(Encoder& encoder, const Charset& charset, bool lfLineEnds) {
     auto c = static_cast<unsigned char>(byte);
     char32_t code = CodePointOf(c);
     if (code == 0 && byte != 0) code = Unknown;  // 0x98 stands for no character
-    unsigned char bytes[MaxEncodedSize];
+    unsigned char bytes[MaxCharacterSize];
     std::size_t size = BytesOf(charset, code, bytes);
     if (size == 0) size = BytesOf(charset, Unknown, bytes);  // every set taken has "?"
     SetEncoded(encoder.of[byte], bytes, size);
@@ -445,10 +430,6 @@ bool SetUpEncoder(Encoder& encoder, const Charset& charset, bool lfLineEnds) {
   }
   if (encoder.kind == EncoderKind::Bytes && !oneByteEach) encoder.kind = EncoderKind::Table;
   return charset.kind != CharsetKind::Windows1251 || lfLineEnds;
-}
-
-void EncodeOutput(const Charset& charset, bool lfLineEnds) {
-  EncodesOutput = SetUpEncoder(OutputEncoder, charset, lfLineEnds);
 }
 
 std::size_t Encode(Encoder& encoder, const unsigned char*& in, const unsigned char* end, unsigned char* out,
@@ -461,7 +442,7 @@ std::size_t Encode(Encoder& encoder, const unsigned char*& in, const unsigned ch
     encoder.markSize = 0;
   }
   unsigned char* roomEnd = out + room;
-  unsigned char* last = roomEnd - MaxEncodedSize;  // a whole encoded byte still fits before it
+  unsigned char* last = roomEnd - MaxCharacterSize;  // a whole encoded byte still fits before it
   if (encoder.carriageReturnPending && in != end) {
     encoder.carriageReturnPending = false;
     if (*in != LineFeed) PutEncoded(encoder, CarriageReturn, out);
@@ -491,4 +472,4 @@ std::size_t EncodeEnd(Encoder& encoder, unsigned char* out) {
   return static_cast<std::size_t>(out - start);
 }
 
-}  // namespace console::conversion
+}  // namespace charsets

@@ -2,6 +2,10 @@
 // measured when it is opened, and taken or not by the rule of
 // SystemCharsets.h: what iconv does with its bytes alone and in pairs, and
 // with each character alone and in a run.
+//
+// iconv is never given more input than its output room holds the code
+// points of: some of glibc's converters, given too little room for what
+// they hold back, give it again at the next call.
 #include "../SystemCharsets.h"
 
 #include <iconv.h>
@@ -13,7 +17,7 @@
 
 #include "text/Cp1251.h"
 
-namespace console::conversion {
+namespace charsets {
 
 namespace {
 
@@ -132,39 +136,64 @@ bool AsciiReadsAlone(iconv_t decoder, iconv_t encoder) {
 // A decoder of a multi-byte set: the converter, kept for the run; a second
 // one of the same set, fresh for each look at a sequence that the first
 // refused; for each place after the first in a character, the bytes that
-// stand there in some character of the set; and for each first byte, the
+// stand there in some character of the set; for each first byte, the
 // longest character that starts with it (the set's longest where none
-// does). The places and lengths are found from the set's encoder the first
-// time a sequence is looked at, which valid text in one read never needs.
+// does); and the most code points that one byte gives.
 struct StreamDecoder {
   iconv_t converter;
   iconv_t probe;
-  iconv_t encoder;
-  bool shapesFound;
   bool continues[MaxCharacterSize][256];
   unsigned char longest[256];
+  std::size_t codePointsPerByte;
 };
 
-// The places of the set's bytes, from every character of the first three
-// planes, where the sets' characters lie, that it has, each written alone.
-void FindCharacterShapes(StreamDecoder& decoder) {
-  iconv_t encoder = decoder.encoder;
-  decoder.shapesFound = true;
+// The places of the set's bytes, from every character of Unicode that it
+// has, each written alone, as its encoder writes them: false where a
+// character is longer than MaxCharacterSize, or holds a byte that decides
+// words after its first. The encoder keeps no state, so one call a
+// character is enough.
+bool FindCharacterShapes(iconv_t encoder, StreamDecoder& decoder) {
   std::memset(decoder.continues, 0, sizeof decoder.continues);
   std::memset(decoder.longest, 0, sizeof decoder.longest);
   std::size_t longestOfAll = 1;
-  for (char32_t code = 0x80; code < 0x30000; ++code) {
+  for (char32_t code = 0x80; code < 0x110000; ++code) {
     if (code >= 0xD800 && code < 0xE000) continue;
-    unsigned char bytes[MaxCharacterSize];
-    int failure = 0;
-    std::size_t size = EncodeAlone(encoder, code, bytes, sizeof bytes, failure);
-    if (failure != 0 || size == 0) continue;
-    for (std::size_t k = 1; k < size; ++k) decoder.continues[k][bytes[k]] = true;
+    unsigned char utf32[4], bytes[MaxCharacterSize + 1];
+    ToUtf32(code, utf32);
+    char* inPointer = reinterpret_cast<char*>(utf32);
+    char* outPointer = reinterpret_cast<char*>(bytes);
+    std::size_t inLeft = 4, outLeft = sizeof bytes;
+    std::size_t result = iconv(encoder, &inPointer, &inLeft, &outPointer, &outLeft);
+    auto size = static_cast<std::size_t>(outPointer - reinterpret_cast<char*>(bytes));
+    if (result == IconvFailed && errno == E2BIG) return false;
+    if (result == IconvFailed || size == 0) continue;  // a character the set lacks, or one it drops
+    if (size > MaxCharacterSize) return false;
+    for (std::size_t k = 1; k < size; ++k) {
+      if (DecidesWords(bytes[k])) return false;
+      decoder.continues[k][bytes[k]] = true;
+    }
     if (size > decoder.longest[bytes[0]]) decoder.longest[bytes[0]] = static_cast<unsigned char>(size);
     if (size > longestOfAll) longestOfAll = size;
   }
+  iconv(encoder, nullptr, nullptr, nullptr, nullptr);
   for (unsigned char& longest : decoder.longest)
     if (longest == 0) longest = static_cast<unsigned char>(longestOfAll);
+  return true;
+}
+
+// The most code points that a byte alone gives, and at least the two that
+// a character of two bytes may give (a letter with its mark); 0 where a
+// byte gives more than MaxCodePointsPerByte.
+std::size_t CodePointsPerByte(iconv_t decoder) {
+  std::size_t most = 2;
+  for (int byte = 0; byte < 256; ++byte) {
+    unsigned char in = static_cast<unsigned char>(byte), out[64];
+    int failure = 0;
+    std::size_t codePoints = ConvertFresh(decoder, &in, 1, out, sizeof out, failure) / 4;
+    if (codePoints > MaxCodePointsPerByte) return 0;
+    if (codePoints > most) most = codePoints;
+  }
+  return most;
 }
 
 // How many bytes at in make the malformed sequence there, as
@@ -179,7 +208,6 @@ std::size_t MalformedLength(StreamDecoder& decoder, const unsigned char* in, con
   ConvertFresh(decoder.probe, in, 1, out, sizeof out, failure);
   cutOff = false;
   if (failure != EINVAL) return 1;
-  if (!decoder.shapesFound) FindCharacterShapes(decoder);
   std::size_t longest = decoder.longest[*in], size = 1;
   while (size < longest && size < left && MayContinueMalformed(in[size]) && decoder.continues[size][in[size]]) ++size;
   cutOff = size < longest && size == left;
@@ -211,48 +239,52 @@ bool Keep(const char* name, const SystemCharset& charset) {
 // could not be loaded for it, as an unknown set: a system that cannot
 // spare a MiB for a moment, more than any of glibc's converter modules
 // maps, could not have loaded one.
-Opened OpenedFailure() {
-  if (errno == ENOMEM) return Opened::OutOfMemory;
+Found OpenedFailure() {
+  if (errno == ENOMEM) return Found::OutOfMemory;
   constexpr std::size_t ModuleRoom = std::size_t{1} << 20;
   void* room = ::mmap(nullptr, ModuleRoom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (room == MAP_FAILED) return Opened::OutOfMemory;
+  if (room == MAP_FAILED) return Found::OutOfMemory;
   ::munmap(room, ModuleRoom);
-  return Opened::Unknown;
+  return Found::Unknown;
 }
 
-Opened Measure(const char* name, iconv_t decoder, iconv_t encoder, SystemCharset& charset) {
+Found Measure(const char* name, iconv_t decoder, iconv_t encoder, SystemCharset& charset) {
   charset.encoder = encoder;
   charset.singleByte = ReadChart(decoder, charset.codePoints);
   if (charset.singleByte) {
     iconv_close(decoder);
-    return Opened::Yes;
+    return Found::Yes;
   }
-  if (!EncoderStateless(encoder) || !AsciiReadsAlone(decoder, encoder)) return Opened::NotConverted;
+  if (!EncoderStateless(encoder) || !AsciiReadsAlone(decoder, encoder)) return Found::NotConverted;
+  auto* stream = new (std::nothrow) StreamDecoder{decoder, NoConverter, {}, {}, CodePointsPerByte(decoder)};
+  if (!stream) return Found::OutOfMemory;
+  if (stream->codePointsPerByte == 0 || !FindCharacterShapes(encoder, *stream)) {
+    delete stream;
+    return Found::NotConverted;
+  }
   errno = 0;
-  iconv_t probe = iconv_open("UTF-32LE", name);
-  if (probe == NoConverter) return OpenedFailure();
-  auto* stream = new (std::nothrow) StreamDecoder{decoder, probe, encoder, false, {}, {}};
-  if (!stream) {
-    iconv_close(probe);
-    return Opened::OutOfMemory;
+  stream->probe = iconv_open("UTF-32LE", name);
+  if (stream->probe == NoConverter) {
+    delete stream;
+    return OpenedFailure();
   }
   charset.decoder = stream;
-  return Opened::Yes;
+  return Found::Yes;
 }
 
-Opened OpenIconv(const char* name, SystemCharset& charset) {
+Found OpenIconv(const char* name, SystemCharset& charset) {
   errno = 0;
   iconv_t decoder = iconv_open("UTF-32LE", name);
   if (decoder == NoConverter) return OpenedFailure();
   errno = 0;
   iconv_t encoder = iconv_open(name, "UTF-32LE");
   if (encoder == NoConverter) {
-    Opened failure = OpenedFailure();
+    Found failure = OpenedFailure();
     iconv_close(decoder);
-    return failure == Opened::Unknown ? Opened::NotConverted : failure;
+    return failure == Found::Unknown ? Found::NotConverted : failure;
   }
-  Opened opened = Measure(name, decoder, encoder, charset);
-  if (opened != Opened::Yes) {
+  Found opened = Measure(name, decoder, encoder, charset);
+  if (opened != Found::Yes) {
     iconv_close(decoder);
     iconv_close(encoder);
     charset = SystemCharset{};
@@ -262,15 +294,15 @@ Opened OpenIconv(const char* name, SystemCharset& charset) {
 
 }  // namespace
 
-Opened OpenSystemCharset(const char* name, SystemCharset& charset) {
+Found OpenSystemCharset(const char* name, SystemCharset& charset) {
   for (const OpenedCharset* kept = OpenedCharsets; kept; kept = kept->next) {
     if (std::strcmp(kept->name, name) == 0) {
       charset = kept->charset;
-      return Opened::Yes;
+      return Found::Yes;
     }
   }
-  Opened opened = OpenIconv(name, charset);
-  if (opened == Opened::Yes && !Keep(name, charset)) return Opened::OutOfMemory;
+  Found opened = OpenIconv(name, charset);
+  if (opened == Found::Yes && !Keep(name, charset)) return Found::OutOfMemory;
   return opened;
 }
 
@@ -282,19 +314,24 @@ std::size_t DecodeSystemStream(void* decoder, const unsigned char*& in, const un
                                std::size_t room, bool atEnd) {
   auto& stream = *static_cast<StreamDecoder*>(decoder);
   // Kept free for a malformed sequence: what the decoder holds back, then its U+FFFD.
-  constexpr std::size_t Reserve = 4;
+  constexpr std::size_t Reserve = 16;
   std::size_t count = 0;
   while (count + Reserve < room) {
     unsigned char* out = reinterpret_cast<unsigned char*>(codes + count);
     char* outPointer = reinterpret_cast<char*>(out);
     std::size_t outLeft = (room - count - Reserve) * 4;
+    // As much input as the room holds the code points of, with those held back.
+    std::size_t most = (room - count - Reserve) / stream.codePointsPerByte;
+    if (most < MaxCharacterSize) break;
+    auto left = static_cast<std::size_t>(end - in);
+    bool wholeLeft = left <= most;
     std::size_t result = 0;
     if (in == end) {
       // At the end, what the decoder still holds back.
       if (atEnd) iconv(stream.converter, nullptr, nullptr, &outPointer, &outLeft);
     } else {
       char* inPointer = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
-      std::size_t inLeft = static_cast<std::size_t>(end - in);
+      std::size_t inLeft = wholeLeft ? left : most;
       result = iconv(stream.converter, &inPointer, &inLeft, &outPointer, &outLeft);
       in = reinterpret_cast<const unsigned char*>(inPointer);
     }
@@ -307,6 +344,8 @@ std::size_t DecodeSystemStream(void* decoder, const unsigned char*& in, const un
     };
     decoded();
     if (in == end || failure == E2BIG) break;
+    // A character that the cap on the input cut off, whose rest is there.
+    if (!wholeLeft && (failure == 0 || failure == EINVAL)) continue;
     bool cutOff = false;
     std::size_t length = MalformedLength(stream, in, end, cutOff);
     // A character that end cut off, whose rest is still to come.
@@ -327,4 +366,4 @@ std::size_t EncodeSystemCharacter(void* encoder, char32_t code, unsigned char* b
   return failure == 0 ? size : 0;
 }
 
-}  // namespace console::conversion
+}  // namespace charsets

@@ -1,22 +1,27 @@
 // The fast cases of converting between another character set and
 // Windows-1251: a Russian text is mostly ASCII and letters of the Cyrillic
-// block, and a run of those is converted here a block at a time; the
-// conversion edge (Conversion.cpp) takes every other character itself, one
-// at a time. Each one's contract is the plain loop of one character a step
-// (Recoding.cpp), which goes on from where the AVX2 form (32 characters at a
-// time, RecodingAvx2.inc) stops; the tests hold the two at every length and
-// alignment, as the text layer's scans are held.
+// block, and a run of those is converted here a block at a time;
+// Charsets.cpp takes every other character itself, one at a time. Each one's contract is the plain loop of one
+// character a step (Recoding.cpp), which goes on from where the AVX2 form (32 characters at a time, RecodingAvx2.inc)
+// stops; the tests hold the two at every length and alignment, as the text layer's scans are held.
 //
 // The decoders leave an LF alone to their caller, which decides what it
 // becomes: they take an LF only just after a CR of the same run.
 #pragma once
 
-namespace console::conversion {
+#include <cstddef>
 
-// The byte that each byte of a single-byte set stands for in Windows-1251.
-struct ByteMap {
-  unsigned char of[256];
-};
+#include "charsets/Charsets.h"
+
+namespace charsets {
+
+// The code unit of size bytes at at, in the order given: the one reader of
+// UTF-16 and UTF-32 units, for the fast cases and the characters alike.
+inline char32_t UnitAt(const unsigned char* at, std::size_t size, bool bigEndian) {
+  char32_t code = 0;
+  for (std::size_t k = 0; k < size; ++k) code |= static_cast<char32_t>(at[bigEndian ? size - 1 - k : k]) << (8 * k);
+  return code;
+}
 
 // Decodes from in while each character is ASCII or a two-byte character of
 // the Cyrillic block (U+0400 to U+047F, each to its byte of
@@ -32,6 +37,12 @@ void DecodeCyrillicUtf8(const unsigned char*& in, const unsigned char* end, unsi
 // stops at the first other unit, or at a last odd byte. out must have room
 // for (end - in) / 2 bytes.
 void DecodeCyrillicUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian);
+
+// As DecodeCyrillicUtf16, by code units of four bytes; stops at the first
+// other unit, or at the last one to three bytes. out must have room for
+// (end - in) / 4 bytes. It has no AVX2 form: its plain loop already runs
+// as fast as the bytes come.
+void DecodeCyrillicUtf32(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian);
 
 // Decodes each byte from in to its byte of map, advancing in and out past
 // what it decodes; stops at a byte that map makes an LF (but for one just
@@ -56,4 +67,4 @@ void EncodeUtf8(const unsigned char*& in, const unsigned char* end, unsigned cha
 // end - in bytes.
 void EncodeUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian);
 
-}  // namespace console::conversion
+}  // namespace charsets

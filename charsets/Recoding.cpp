@@ -4,7 +4,7 @@
 #include "text/Cp1251.h"
 #include "text/Forms.h"
 
-namespace console::conversion {
+namespace charsets {
 
 using text::CarriageReturn;
 using text::CyrillicBlockBytes;
@@ -12,11 +12,6 @@ using text::LineFeed;
 
 // The steps of one character that the plain and the AVX2 forms both take.
 namespace plain {
-
-// The UTF-16 code unit of the two bytes at at, in the order given.
-inline char32_t Utf16UnitAt(const unsigned char* at, bool bigEndian) {
-  return bigEndian ? static_cast<char32_t>(at[0] << 8 | at[1]) : static_cast<char32_t>(at[1] << 8 | at[0]);
-}
 
 // One character of DecodeCyrillicUtf8's kind at in (in != end) of the run
 // that starts at begin: decoded, and true; false for any other.
@@ -40,8 +35,8 @@ inline bool DecodeOneCyrillicUtf8(const unsigned char*& in, const unsigned char*
 // that starts at begin: decoded, and true; false for any other.
 inline bool DecodeOneCyrillicUtf16(const unsigned char*& in, const unsigned char* begin, unsigned char*& out,
                                    bool bigEndian) {
-  char32_t unit = Utf16UnitAt(in, bigEndian);
-  if (unit < 0x80 && (unit != LineFeed || (in != begin && Utf16UnitAt(in - 2, bigEndian) == CarriageReturn)))
+  char32_t unit = UnitAt(in, 2, bigEndian);
+  if (unit < 0x80 && (unit != LineFeed || (in != begin && UnitAt(in - 2, 2, bigEndian) == CarriageReturn)))
     *out++ = static_cast<unsigned char>(unit);
   else if (unit - 0x400 < 0x80)
     *out++ = CyrillicBlockBytes.of[unit - 0x400];
@@ -55,9 +50,7 @@ inline bool DecodeOneCyrillicUtf16(const unsigned char*& in, const unsigned char
 // Russian letter; 0 for any other.
 inline char32_t RussianCodePoint(unsigned char byte) {
   if (byte < 0x80) return byte != CarriageReturn ? byte : 0;
-  if (byte < 0xC0 && byte != 0xA8 && byte != 0xB8) return 0;
-  // А to п are U+0410 to U+043F, р to я U+0440 to U+044F, Ё U+0401, ё U+0451.
-  return byte == 0xA8 ? 0x401 : byte == 0xB8 ? 0x451 : 0x410 + (byte - 0xC0);
+  return byte >= 0xC0 || byte == 0xA8 || byte == 0xB8 ? text::CodePointOf(byte) : 0;
 }
 
 // One byte of EncodeUtf8's kind at in: encoded, and true; false for any
@@ -89,12 +82,12 @@ inline bool EncodeOneUtf16(const unsigned char*& in, unsigned char*& out, bool b
 
 }  // namespace plain
 
-}  // namespace console::conversion
+}  // namespace charsets
 
 // The AVX2 forms, which the plain forms below let go first.
 #include "RecodingAvx2.inc"
 
-namespace console::conversion {
+namespace charsets {
 
 // Each conversion is its plain loop of one character a step, from where
 // its AVX2 form stopped: in locals, which the stores through out cannot be.
@@ -117,6 +110,24 @@ void DecodeCyrillicUtf16(const unsigned char*& inPlace, const unsigned char* end
   const unsigned char* in = inPlace;
   unsigned char* out = outPlace;
   while (end - in >= 2 && plain::DecodeOneCyrillicUtf16(in, begin, out, bigEndian)) {
+  }
+  inPlace = in;
+  outPlace = out;
+}
+
+void DecodeCyrillicUtf32(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace,
+                         bool bigEndian) {
+  const unsigned char* begin = inPlace;
+  const unsigned char* in = inPlace;
+  unsigned char* out = outPlace;
+  for (; end - in >= 4; in += 4) {
+    char32_t unit = UnitAt(in, 4, bigEndian);
+    if (unit < 0x80 && (unit != LineFeed || (in != begin && UnitAt(in - 4, 4, bigEndian) == CarriageReturn)))
+      *out++ = static_cast<unsigned char>(unit);
+    else if (unit - 0x400 < 0x80)
+      *out++ = CyrillicBlockBytes.of[unit - 0x400];
+    else
+      break;
   }
   inPlace = in;
   outPlace = out;
@@ -167,4 +178,4 @@ void EncodeUtf16(const unsigned char*& inPlace, const unsigned char* end, unsign
   outPlace = out;
 }
 
-}  // namespace console::conversion
+}  // namespace charsets
