@@ -30,6 +30,18 @@ namespace {
 // The segment still open between blocks: the one after the last space read.
 Text Segment;
 
+// The words are kept whole, however long: where there is no memory left
+// for them, the run ends.
+[[noreturn]] void OutOfMemory() { console::Fail("out of memory"); }
+
+void AppendOrFail(Text& text, const unsigned char* bytes, std::size_t count) {
+  if (!Append(text, bytes, count)) OutOfMemory();
+}
+
+void TakeOrFail(Text& text, Text& source) {
+  if (!TakeFrom(text, source)) OutOfMemory();
+}
+
 std::size_t Length(const unsigned char* begin, const unsigned char* end) {
   return static_cast<std::size_t>(end - begin);
 }
@@ -44,6 +56,7 @@ enum class LongWord { GoesOn, Ended, InputEnded };
 // as any other input.
 LongWord ReadOntoLongWord() {
   unsigned char* room = MakeRoom(Segment, console::InputBlockSize);
+  if (!room) OutOfMemory();
   std::size_t count = console::ReadInto(room, console::InputBlockSize);
   if (count == 0) return LongWord::InputEnded;
   const unsigned char* wordEnd = FindAnyByte(room, room + count, Space, FullStop, EndOfInput);
@@ -69,18 +82,18 @@ bool ReadSegmentsOfBlock(bool& firstPending, Text& firstWord) {
   bool sentenceEnded = stop != end && *stop == FullStop;
   if (firstPending) {
     const unsigned char* space = FindByte(next, stop, Space);
-    Append(Segment, next, Length(next, space));
+    AppendOrFail(Segment, next, Length(next, space));
     if (space == stop) {
       next = stop;
     } else {
-      TakeFrom(firstWord, Segment);  // a space ends the first word
+      TakeOrFail(firstWord, Segment);  // a space ends the first word
       firstPending = false;
       next = space + 1;
     }
   }
   const unsigned char* segmentBegin = AfterLastByte(next, stop, Space);
   if (segmentBegin != next) Clear(Segment);
-  Append(Segment, segmentBegin, Length(segmentBegin, stop));
+  AppendOrFail(Segment, segmentBegin, Length(segmentBegin, stop));
   console::Take(Length(unread.data(), stop) + (sentenceEnded ? 1 : 0));
   return sentenceEnded;
 }
@@ -104,7 +117,7 @@ void ReadSentence(std::string_view label, bool& firstPending, Text& firstWord, T
   }
   // What is left open at the full stop, or where the end of input cut the
   // sentence short, is the last word.
-  TakeFrom(lastWord, Segment);
+  TakeOrFail(lastWord, Segment);
   console::SkipLine();
 }
 

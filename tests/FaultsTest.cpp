@@ -227,6 +227,50 @@ TEST(InputPipe, IsWidenedToOneMebibyteAtStart) {
 }
 
 #if !UNDER_ADDRESS_SANITIZER
+// However little memory a program is given, it runs as with enough, or
+// says "out of memory" with status 1, for every kind of set: never an
+// abort. Below the least it starts in, the system's loader refuses it
+// before it runs. The limits run in steps up to the least at which the
+// plain run goes through.
+TEST(OutOfMemory, AnyLimitEndsInTheRunOrInOutOfMemory) {
+  if (UnderEmulator()) GTEST_SKIP() << "the emulator does not honour an address-space limit";
+  const std::string input = "Ab cd.\r\nEf gh ij.\r\n\r\n";
+  auto run = [&](const std::string& program, const std::vector<std::string>& arguments, std::size_t limit) {
+    return RunProgram({.program = program, .arguments = arguments, .input = input, .addressSpaceLimit = limit});
+  };
+  for (const std::string& program : {LetterSets, FirstLast}) {
+    std::size_t low = 1u << 20, high = 64u << 20;  // fails, runs
+    ASSERT_EQ(run(program, {}, high).exitStatus, 0);
+    while (high - low > 4096) {
+      std::size_t middle = (low + high) / 2 / 4096 * 4096;
+      (run(program, {}, middle).exitStatus == 0 ? high : low) = middle;
+    }
+    std::size_t outOfMemory = 0;
+    for (const char* set : {"", "--encoding=UTF-8", "--encoding=GB18030"}) {
+      std::vector<std::string> arguments;
+      if (*set) arguments.push_back(set);
+      Outcome whole = run(program, arguments, 0);
+      ASSERT_EQ(whole.exitStatus, 0) << set;
+      for (std::size_t limit = high - (512u << 10); limit <= high + (1u << 20); limit += 16384) {
+        SCOPED_TRACE(ProgramName(program) + " " + set + " in " + std::to_string(limit / 1024) + " KiB");
+        Outcome outcome = run(program, arguments, limit);
+        ASSERT_EQ(outcome.signal, 0);
+        if (outcome.exitStatus == 0) {
+          ASSERT_EQ(outcome.output, whole.output);
+        } else if (outcome.error.starts_with(ProgramName(program) + ":")) {
+          ASSERT_EQ(outcome.error, ProgramName(program) + ": out of memory\n");
+          ASSERT_EQ(outcome.exitStatus, 1);
+          ++outOfMemory;
+        } else {
+          ASSERT_EQ(outcome.exitStatus, 127)
+              << "neither the run, nor out of memory, nor the loader's refusal: " << outcome.error;
+        }
+      }
+    }
+    EXPECT_GT(outOfMemory, 0u) << ProgramName(program) << " never ran short of memory between these limits";
+  }
+}
+
 TEST(OutOfMemory, AWordTooLongToKeepIsReported) {
   if (UnderEmulator()) GTEST_SKIP() << "the emulator does not honour an address-space limit";
   std::string input = std::string(256u << 20, 'w') + " b.\r\n.\r\n\r\n";

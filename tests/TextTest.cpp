@@ -14,6 +14,7 @@
 #endif
 
 #include "Storage.h"
+#include "support/Sanitizer.h"
 #include "text/Text.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::string Pattern(std::size_t length) {
 }
 
 void AppendString(Text& text, const std::string& bytes) {
-  text::Append(text, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  ASSERT_TRUE(text::Append(text, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
 }
 
 TEST(TextTest, KeepsItsBytesThroughEveryGrowth) {
@@ -101,7 +102,7 @@ TEST(TextTest, TakeFromCopiesShortTextsAndMovesLongOnes) {
     }
     AppendString(source, Pattern(length));
     const char* sourceBytes = source.bytes;
-    text::TakeFrom(taken, source);
+    ASSERT_TRUE(text::TakeFrom(taken, source));
     EXPECT_TRUE(View(taken) == Pattern(length));
     EXPECT_EQ(source.size, 0u);
     if (length > (1u << 18)) {
@@ -114,6 +115,25 @@ TEST(TextTest, TakeFromCopiesShortTextsAndMovesLongOnes) {
     text::storage::Release(source);
     text::storage::Release(taken);
   }
+}
+
+// Where there is no memory for more, a text says so and stays as it was:
+// nothing throws, since a program short of memory may have none left for an
+// exception.
+TEST(TextTest, NoMemoryForMoreLeavesTheTextAsItWas) {
+  if (UNDER_ADDRESS_SANITIZER) GTEST_SKIP() << "AddressSanitizer ends the program on an allocation it cannot make";
+  Text text;
+  AppendString(text, Pattern(100));
+  const Text before = text;
+  for (std::size_t count : {std::size_t{1} << 62, static_cast<std::size_t>(-1) - 10}) {
+    EXPECT_EQ(text::MakeRoom(text, count), nullptr) << count << " bytes";
+    EXPECT_FALSE(text::Append(text, reinterpret_cast<const unsigned char*>(text.bytes), count)) << count << " bytes";
+    EXPECT_EQ(text.bytes, before.bytes);
+    EXPECT_EQ(text.size, before.size);
+    EXPECT_EQ(text.capacity, before.capacity);
+  }
+  EXPECT_TRUE(View(text) == Pattern(100));
+  text::storage::Release(text);
 }
 
 #ifdef TEXT_MAPPED_STORAGE
@@ -141,7 +161,7 @@ TEST(TextTest, MappedMemoryBeyondTheTextIsGivenBack) {
   text::Clear(source);
   AppendString(source, Pattern((2u << 20) + 100));
   Text taken;
-  text::TakeFrom(taken, source);
+  ASSERT_TRUE(text::TakeFrom(taken, source));
   EXPECT_TRUE(View(taken) == Pattern((2u << 20) + 100));
   EXPECT_TRUE(PageMapped(taken.bytes + taken.size - 1));
   auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));

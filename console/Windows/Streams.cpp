@@ -17,6 +17,8 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "text/Cp1251.h"
+
 namespace console::platform {
 
 namespace {

@@ -1,16 +1,16 @@
 // Texts in the C heap: realloc may move them, copying what they hold.
 #include <cstdlib>
-#include <new>
 
 #include "Storage.h"
 
 namespace text::storage::heap {
 
-void Grow(Text& text, std::size_t needed) {
+bool Grow(Text& text, std::size_t needed) {
   void* grown = std::realloc(text.bytes, needed);
-  if (!grown) throw std::bad_alloc();
+  if (!grown) return false;
   text.bytes = static_cast<char*>(grown);
   text.capacity = needed;
+  return true;
 }
 
 void Shrink(Text& text) {

@@ -8,7 +8,7 @@
 
 namespace text::storage {
 
-void Grow(Text& text, std::size_t needed) { heap::Grow(text, needed); }
+bool Grow(Text& text, std::size_t needed) { return heap::Grow(text, needed); }
 
 void Shrink(Text& text) { heap::Shrink(text); }
 

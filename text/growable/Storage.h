@@ -9,8 +9,9 @@
 namespace text::storage {
 
 // Makes text's memory hold at least needed bytes, its first text.size bytes
-// unchanged. Throws std::bad_alloc when there is no memory for it.
-void Grow(Text& text, std::size_t needed);
+// unchanged; false, with the text as it was, where there is no memory for
+// it.
+[[nodiscard]] bool Grow(Text& text, std::size_t needed);
 
 // Gives back what lies beyond the text's bytes, as far as the platform can;
 // the bytes may then have moved. Never fails: at worst all stays as it is.
@@ -22,7 +23,7 @@ void Release(Text& text);
 // The same three in the C heap (Heap.cpp), which every platform has: for
 // all texts on some, for the small ones on others.
 namespace heap {
-void Grow(Text& text, std::size_t needed);
+[[nodiscard]] bool Grow(Text& text, std::size_t needed);
 void Shrink(Text& text);
 void Release(Text& text);
 }  // namespace heap

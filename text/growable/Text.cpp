@@ -1,7 +1,6 @@
 #include "text/Text.h"
 
 #include <cstring>
-#include <new>
 
 #include "Storage.h"
 
@@ -9,35 +8,39 @@ namespace text {
 
 unsigned char* MakeRoom(Text& text, std::size_t count) {
   if (count > text.capacity - text.size) {
-    if (count > static_cast<std::size_t>(-1) / 2 - text.size) throw std::bad_alloc();
+    if (count > static_cast<std::size_t>(-1) / 2 - text.size) return nullptr;
     std::size_t needed = text.size + count;
     std::size_t grown = text.capacity < 64 ? 64 : text.capacity + text.capacity / 2;
-    storage::Grow(text, grown > needed ? grown : needed);
+    if (!storage::Grow(text, grown > needed ? grown : needed)) return nullptr;
   }
   return reinterpret_cast<unsigned char*>(text.bytes) + text.size;
 }
 
-void Append(Text& text, const unsigned char* bytes, std::size_t count) {
-  if (count == 0) return;  // an empty text may have no address, which memcpy must not get
-  std::memcpy(MakeRoom(text, count), bytes, count);
+bool Append(Text& text, const unsigned char* bytes, std::size_t count) {
+  if (count == 0) return true;  // an empty text may have no address, which memcpy must not get
+  unsigned char* room = MakeRoom(text, count);
+  if (!room) return false;
+  std::memcpy(room, bytes, count);
   text.size += count;
+  return true;
 }
 
 void Clear(Text& text) { text.size = 0; }
 
-void TakeFrom(Text& text, Text& source) {
+bool TakeFrom(Text& text, Text& source) {
   // Up to this a copy costs less than the fresh pages the source would need.
   constexpr std::size_t LargestCopiedText = std::size_t{1} << 18;
   if (source.size <= LargestCopiedText) {
     storage::Release(text);  // a word holds only its own memory
-    Append(text, reinterpret_cast<const unsigned char*>(source.bytes), source.size);
+    if (!Append(text, reinterpret_cast<const unsigned char*>(source.bytes), source.size)) return false;
     Clear(source);
-    return;
+    return true;
   }
   storage::Release(text);
   text = source;
   source = Text();
   storage::Shrink(text);
+  return true;
 }
 
 }  // namespace text

@@ -25,7 +25,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace text::storage {
 
@@ -61,24 +60,25 @@ bool Mapped(const Text& text) { return text.capacity >= SmallestMappedText; }
 
 }  // namespace
 
-void Grow(Text& text, std::size_t needed) {
+bool Grow(Text& text, std::size_t needed) {
   if (!Mapped(text) && needed < SmallestMappedText) return heap::Grow(text, needed);
   std::size_t capacity = RoundUp(needed, HugePage);
   if (Mapped(text)) {
     void* grown = mremap(text.bytes, text.capacity, capacity, MREMAP_MAYMOVE);
-    if (grown == MAP_FAILED) throw std::bad_alloc();
+    if (grown == MAP_FAILED) return false;
     text.bytes = static_cast<char*>(grown);
     text.capacity = capacity;
     AdviseHugePages(text.bytes, capacity);
-    return;
+    return true;
   }
   // From the heap into pages: the copy is of less than a huge page.
   char* fresh = MapAligned(capacity);
-  if (!fresh) throw std::bad_alloc();
+  if (!fresh) return false;
   if (text.size > 0) std::memcpy(fresh, text.bytes, text.size);
   std::free(text.bytes);
   text.bytes = fresh;
   text.capacity = capacity;
+  return true;
 }
 
 // A text that no longer fills a huge page goes back to the heap (a copy of

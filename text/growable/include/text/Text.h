@@ -18,15 +18,19 @@ struct Text {
   std::size_t capacity = 0;
 };
 
-// Adds count bytes, which must lie outside the text, to its end. Throws
-// std::bad_alloc when there is no memory for them.
-void Append(Text& text, const unsigned char* bytes, std::size_t count);
+// What the text's operations do where there is no memory for them: they
+// give false (or null), and the text stays as it was. Nothing here throws,
+// since a program short of memory may have none left for an exception.
+
+// Adds count bytes, which must lie outside the text, to its end; false
+// where there is no memory for them.
+[[nodiscard]] bool Append(Text& text, const unsigned char* bytes, std::size_t count);
 
 // Makes room for count more bytes at the text's end, growing it as Append
 // would, and gives where they go: for a read straight into the text. The
 // text's size stays as it is until Extend counts what was written there.
-// Throws std::bad_alloc when there is no memory for them.
-unsigned char* MakeRoom(Text& text, std::size_t count);
+// Null where there is no memory for them.
+[[nodiscard]] unsigned char* MakeRoom(Text& text, std::size_t count);
 
 // Counts count bytes written at the text's end, in room that MakeRoom made,
 // as the text's own.
@@ -39,8 +43,8 @@ void Clear(Text& text);
 // Makes text what source holds and empties source. A short text is copied,
 // so that source keeps its memory for the next; a long one takes source's
 // memory, cut to its own size, so that no memory is held for a text that is
-// gone.
-void TakeFrom(Text& text, Text& source);
+// gone. False where there is no memory for the copy.
+[[nodiscard]] bool TakeFrom(Text& text, Text& source);
 
 inline std::string_view View(const Text& text) { return {text.bytes, text.size}; }
 
