@@ -269,6 +269,12 @@ std::string Utf16Be(std::string_view ascii) { return Widened(ascii, 2, true); }
 std::string Utf16Le(std::string_view ascii) { return Widened(ascii, 2, false); }
 std::string Utf32Le(std::string_view ascii) { return Widened(ascii, 4, false); }
 
+std::string Repeated(std::string_view piece, std::size_t count) {
+  std::string out;
+  for (std::size_t k = 0; k < count; ++k) out += piece;
+  return out;
+}
+
 const Decoded DecodedRows[] = {
     // One bad code unit is one "?", and the units after it are read as they stand.
     {"LoneSurrogateInUtf16Le", "UTF-16LE",
@@ -334,6 +340,21 @@ const Decoded DecodedRows[] = {
      "c d.\n.\n\n"s,
      "ab?c_d___\n"s},
     {"HeldBackAtTheEndInCp1258", "CP1258", "x.\nab"s, "x__ab_\n"s},
+    // Characters of two code points (ka with its mark), and of four (a TSCII
+    // syllable), many more code points than bytes: each code point is one "?".
+    {"LettersWithTheirMarksInShiftJisX0213", "SHIFT_JISX0213", "A" + Repeated("\x82\xf5", 510) + " b.\nc d.\n\n",
+     "A" + std::string(1020, '?') + "_b_c_d_\n"},
+    {"LettersWithTheirMarksInEucJisX0213", "EUC-JISX0213", "A" + Repeated("\xa4\xf7", 510) + " b.\nc d.\n\n",
+     "A" + std::string(1020, '?') + "_b_c_d_\n"},
+    {"SyllablesOfFourInTscii", "TSCII", "A" + std::string(67064, '\x82') + " b.\nc d.\n\n",
+     "A" + std::string(4 * 67064, '?') + "_b_c_d_\n"},
+    // GB18030 past U+2FFFF, where four bytes start from 0x94 on.
+    {"AbovePlaneTwoInGb18030", "GB18030", "x\xa0\x30\x81\x30 y.\n.\n\n"s, "x?_y___\n"s},
+    {"BrokenAbovePlaneTwoInGb18030", "GB18030",
+     "x\xa0\x30\x81"
+     "A y.\nxA y.\n\n"s,
+     "x?A_y_xA_y_\n"s},
+    {"CutOffAbovePlaneTwoInGb18030", "GB18030", "a\xe3\x32\x9a"s, "_a?___\n"s},
 #endif
 };
 

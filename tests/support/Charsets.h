@@ -17,6 +17,11 @@ bool InCharset(const std::string& charset, std::u32string_view characters, std::
 // the installed code pages' numbers on Windows.
 std::vector<std::string> ListedCharsets();
 
+// Every character that the set has, each written alone, one after another
+// in the order of their code points; false where the system has no
+// converter for the set.
+bool EveryCharacterIn(const std::string& charset, std::string& out);
+
 // The whole text decoded at once by the system's converter; false where it
 // refuses any of it or has no converter for the set.
 bool FromCharset(const std::string& charset, const std::string& bytes, std::u32string& characters);

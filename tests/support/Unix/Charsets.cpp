@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -38,6 +39,34 @@ bool InCharset(const std::string& charset, std::u32string_view characters, std::
   return true;
 }
 
+bool EveryCharacterIn(const std::string& charset, std::string& out) {
+  iconv_t encoder = iconv_open(charset.c_str(), "UTF-32LE");
+  if (encoder == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_t decoder = iconv_open("UTF-32LE", charset.c_str());
+  // Converts in to out afresh, flushed; false where it is refused.
+  auto convert = [](iconv_t converter, char* in, std::size_t inLeft, char* out, std::size_t& size) {
+    char* outPointer = out;
+    std::size_t outLeft = 64;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    bool converted = iconv(converter, &in, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1) &&
+                     iconv(converter, nullptr, nullptr, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
+    size = static_cast<std::size_t>(outPointer - out);
+    return converted;
+  };
+  for (char32_t code = 0; code < 0x110000; ++code) {
+    if (code >= 0xD800 && code < 0xE000) continue;
+    char in[4], bytes[64], back[64];
+    for (int k = 0; k < 4; ++k) in[k] = static_cast<char>(code >> (8 * k));
+    std::size_t size = 0, backSize = 0;
+    // A character whose bytes the set does not read back is none of its own.
+    if (convert(encoder, in, 4, bytes, size) && size > 0 && convert(decoder, bytes, size, back, backSize))
+      out.append(bytes, size);
+  }
+  iconv_close(encoder);
+  iconv_close(decoder);
+  return true;
+}
+
 std::vector<std::string> ListedCharsets() {
   std::vector<std::string> names;
   FILE* list = ::popen("iconv -l", "r");
@@ -62,17 +91,34 @@ std::vector<std::string> ListedCharsets() {
 bool FromCharset(const std::string& charset, const std::string& bytes, std::u32string& characters) {
   iconv_t converter = iconv_open("UTF-32LE", charset.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string out(4 * bytes.size() + 64, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t inLeft = bytes.size(), outLeft = out.size();
-  char* outPointer = out.data();
-  bool whole = iconv(converter, &in, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1) &&
-               iconv(converter, nullptr, nullptr, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
-  iconv_close(converter);
-  if (!whole) return false;
-  for (const char* at = out.data(); at < outPointer; at += 4) {
-    auto byte = [&](int k) { return static_cast<char32_t>(static_cast<unsigned char>(at[k])); };
-    characters += byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+  // A piece at a time, each with room for four code points a byte (TSCII
+  // gives as many): some of glibc's converters run out of their own room,
+  // and say E2BIG, on a long text given at once.
+  constexpr std::size_t Piece = 1024;
+  std::string out(16 * Piece + 64, '\0');
+  bool whole = true;
+  std::size_t at = 0;
+  auto take = [&](char* outPointer) {
+    for (const char* unit = out.data(); unit < outPointer; unit += 4) {
+      auto byte = [&](int k) { return static_cast<char32_t>(static_cast<unsigned char>(unit[k])); };
+      characters += byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    }
+  };
+  while (whole && at < bytes.size()) {
+    std::size_t piece = std::min(Piece, bytes.size() - at);
+    char* in = const_cast<char*>(bytes.data()) + at;
+    char* outPointer = out.data();
+    std::size_t inLeft = piece, outLeft = out.size();
+    bool converted = iconv(converter, &in, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
+    // A character that the piece cuts off comes whole with the next.
+    whole = converted || (errno == EINVAL && at + piece < bytes.size() && inLeft < piece);
+    at += piece - inLeft;
+    take(outPointer);
   }
-  return true;
+  char* outPointer = out.data();
+  std::size_t outLeft = out.size();
+  whole = whole && iconv(converter, nullptr, nullptr, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
+  take(outPointer);
+  iconv_close(converter);
+  return whole;
 }

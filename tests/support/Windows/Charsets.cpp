@@ -46,6 +46,21 @@ bool InCharset(const std::string& charset, std::u32string_view characters, std::
   return true;
 }
 
+bool EveryCharacterIn(const std::string& charset, std::string& out) {
+  UINT codePage = static_cast<UINT>(std::strtoul(charset.c_str() + (charset.starts_with("CP") ? 2 : 0), nullptr, 10));
+  if (!IsValidCodePage(codePage)) return false;
+  for (char32_t code = 0; code < 0x10000; ++code) {
+    if (code >= 0xD800 && code < 0xE000) continue;
+    wchar_t wide = static_cast<wchar_t>(code);
+    char converted[8];
+    BOOL lacking = FALSE;
+    int size =
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &wide, 1, converted, sizeof converted, nullptr, &lacking);
+    if (size > 0 && !lacking) out.append(converted, static_cast<std::size_t>(size));
+  }
+  return true;
+}
+
 namespace {
 std::vector<std::string>* Listed = nullptr;
 BOOL CALLBACK AddCodePage(LPWSTR number) {
