@@ -46,6 +46,21 @@ inline bool DecodeOneCyrillicUtf16(const unsigned char*& in, const unsigned char
   return true;
 }
 
+// One unit of DecodeCyrillicUtf32's kind at in (end - in >= 4) of the run
+// that starts at begin: decoded, and true; false for any other.
+inline bool DecodeOneCyrillicUtf32(const unsigned char*& in, const unsigned char* begin, unsigned char*& out,
+                                   bool bigEndian) {
+  char32_t unit = UnitAt(in, 4, bigEndian);
+  if (unit < 0x80 && (unit != LineFeed || (in != begin && UnitAt(in - 4, 4, bigEndian) == CarriageReturn)))
+    *out++ = static_cast<unsigned char>(unit);
+  else if (unit - 0x400 < 0x80)
+    *out++ = CyrillicBlockBytes.of[unit - 0x400];
+  else
+    return false;
+  in += 4;
+  return true;
+}
+
 // The code point of a byte of EncodeUtf8's kind, ASCII other than CR or a
 // Russian letter; 0 for any other.
 inline char32_t RussianCodePoint(unsigned char byte) {
@@ -118,16 +133,10 @@ void DecodeCyrillicUtf16(const unsigned char*& inPlace, const unsigned char* end
 void DecodeCyrillicUtf32(const unsigned char*& inPlace, const unsigned char* end, unsigned char*& outPlace,
                          bool bigEndian) {
   const unsigned char* begin = inPlace;
+  AVX2_FORM_FIRST(avx2::DecodeCyrillicUtf32(inPlace, end, outPlace, bigEndian));
   const unsigned char* in = inPlace;
   unsigned char* out = outPlace;
-  for (; end - in >= 4; in += 4) {
-    char32_t unit = UnitAt(in, 4, bigEndian);
-    if (unit < 0x80 && (unit != LineFeed || (in != begin && UnitAt(in - 4, 4, bigEndian) == CarriageReturn)))
-      *out++ = static_cast<unsigned char>(unit);
-    else if (unit - 0x400 < 0x80)
-      *out++ = CyrillicBlockBytes.of[unit - 0x400];
-    else
-      break;
+  while (end - in >= 4 && plain::DecodeOneCyrillicUtf32(in, begin, out, bigEndian)) {
   }
   inPlace = in;
   outPlace = out;

@@ -40,8 +40,7 @@ void DecodeCyrillicUtf16(const unsigned char*& in, const unsigned char* end, uns
 
 // As DecodeCyrillicUtf16, by code units of four bytes; stops at the first
 // other unit, or at the last one to three bytes. out must have room for
-// (end - in) / 4 bytes. It has no AVX2 form: its plain loop already runs
-// as fast as the bytes come.
+// (end - in) / 4 bytes.
 void DecodeCyrillicUtf32(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian);
 
 // Decodes each byte from in to its byte of map, advancing in and out past

@@ -269,11 +269,13 @@ std::string Utf16Be(std::string_view ascii) { return Widened(ascii, 2, true); }
 std::string Utf16Le(std::string_view ascii) { return Widened(ascii, 2, false); }
 std::string Utf32Le(std::string_view ascii) { return Widened(ascii, 4, false); }
 
+#ifndef _WIN32
 std::string Repeated(std::string_view piece, std::size_t count) {
   std::string out;
   for (std::size_t k = 0; k < count; ++k) out += piece;
   return out;
 }
+#endif
 
 const Decoded DecodedRows[] = {
     // One bad code unit is one "?", and the units after it are read as they stand.
@@ -300,7 +302,6 @@ const Decoded DecodedRows[] = {
     // byte is read as it stands: a full stop, a space.
     {"LeadByteBeforeAFullStopIn932", "932", "a \x82.\r\n.\r\n\r\n"s, "a_?___\r\n"s},
     {"LeadByteBeforeASpaceIn932", "932", "a \x82 b.\r\n.\r\n\r\n"s, "a_b___\r\n"s},
-    {"LeadByteBeforeAFullStopIn20932", "20932", "x\x8e y\x8e.\r\nz.\r\n\r\n"s, "x?_y?__z_\r\n"s},
     {"LeadByteSpaceHighByteIn932", "932",
      "\x81 \x80"
      "a.\r\n.\r\n\r\n"s,
@@ -507,12 +508,17 @@ const UsageCase UsageCases[] = {
     {"NoConverterForIbm930", {"--encoding=IBM930"}, "no conversion here for character set \"IBM930\"; convert the text first, as in \"iconv -f IBM930 -t UTF-8 | PROGRAM --encoding=UTF-8\""},
     {"NoConverterForLatinGreek1", {"--encoding=LATIN-GREEK-1"}, "no conversion here for character set \"LATIN-GREEK-1\"; convert the text first, as in \"iconv -f LATIN-GREEK-1 -t UTF-8 | PROGRAM --encoding=UTF-8\""},
     {"NoConverterForUcs2", {"--encoding=UCS-2"}, "no conversion here for character set \"UCS-2\"; convert the text first, as in \"iconv -f UCS-2 -t UTF-8 | PROGRAM --encoding=UTF-8\""},
+    // A space after a mark makes the mark's own character in ISO 6937: a
+    // byte that decides words inside a character.
+    {"NoConverterForIso6937", {"--encoding=ISO6937"}, "no conversion here for character set \"ISO6937\"; convert the text first, as in \"iconv -f ISO6937 -t UTF-8 | PROGRAM --encoding=UTF-8\""},
 #endif
 #ifdef _WIN32
     // A code page that the system has but whose characters depend on what
     // came before them, and one that it does not have.
     {"NoConverterForUtf7", {"--encoding=65000"}, "no conversion here for character set \"65000\"; convert the text first, as in \"iconv -f 65000 -t UTF-8 | PROGRAM --encoding=UTF-8\""},
     {"NoSuchCodePage", {"--encoding=12345"}, "unknown character set \"12345\"; \"PROGRAM --help\" tells what it takes"},
+    // Wine's 20932 has characters whose second byte is a full stop.
+    {"NoConverterFor20932", {"--encoding=20932"}, "no conversion here for character set \"20932\"; convert the text first, as in \"iconv -f 20932 -t UTF-8 | PROGRAM --encoding=UTF-8\""},
     {"NumberAndMore", {"--encoding=85@"}, "unknown character set \"85@\"; \"PROGRAM --help\" tells what it takes"},
 #endif
 };

@@ -419,14 +419,18 @@ void PlainDecodeCyrillicUtf16(const unsigned char*& in, const unsigned char* end
 // byte, surrogates), rarely, commonly or never; a cut at an odd length
 // leaves a last odd byte.
 std::vector<unsigned char> RandomUtf16(std::mt19937& random, std::size_t length, int stopPercent, bool bigEndian) {
-  static const std::vector<std::vector<char32_t>> Taken = {
-      {'\r', '\n'}, {'a'},   {' '},   {'.'},   {'\r'},  {0x1A},  {0x7F},  {0x410}, {0x43F}, {0x440},
-      {0x44F},      {0x401}, {0x451}, {0x400}, {0x40F}, {0x450}, {0x452}, {0x47F}, {0x435}};
+  // The vector form takes a step of ASCII and letters whole; the block's
+  // other characters, rarer, only a unit at a time.
+  static const std::vector<std::vector<char32_t>> Taken = {{'\r', '\n'}, {'a'},   {' '},   {'.'},   {'\r'},
+                                                           {0x1A},       {0x7F},  {0x410}, {0x43F}, {0x440},
+                                                           {0x44F},      {0x401}, {0x451}, {0x435}};
+  static const std::vector<std::vector<char32_t>> OthersOfTheBlock = {{0x400}, {0x40F}, {0x450}, {0x452}, {0x47F}};
   static const std::vector<std::vector<char32_t>> Stops = {{'\n'},           {0x2014}, {0x80},   {0x3FF},  {0x480},
                                                            {0xD83D, 0xDE00}, {0x100},  {0x4410}, {0xFF10}, {0x8041}};
   std::vector<unsigned char> run;
   while (run.size() < length) {
-    const auto& pieces = static_cast<int>(random() % 100) < stopPercent ? Stops : Taken;
+    int roll = static_cast<int>(random() % 100);
+    const auto& pieces = roll < stopPercent ? Stops : roll < stopPercent + 2 ? OthersOfTheBlock : Taken;
     for (char32_t unit : pieces[random() % pieces.size()]) {
       run.push_back(static_cast<unsigned char>(bigEndian ? unit >> 8 : unit));
       run.push_back(static_cast<unsigned char>(bigEndian ? unit : unit >> 8));
@@ -455,6 +459,73 @@ TEST_P(Scans, DecodingCyrillicUtf16IsItsPlainLoopAtEveryLengthAndAlignment) {
           const unsigned char* plainIn = begin;
           unsigned char* plainOut = expected.data();
           PlainDecodeCyrillicUtf16(plainIn, end, plainOut, bigEndian);
+          ASSERT_EQ(in - begin, plainIn - begin);
+          ASSERT_EQ(out - decoded.data(), plainOut - expected.data());
+          ASSERT_TRUE(std::equal(decoded.data(), out, expected.data()));
+        }
+      }
+    }
+  }
+}
+
+// The plain loop of DecodeCyrillicUtf32, by its contract.
+void PlainDecodeCyrillicUtf32(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian) {
+  char32_t before = 0;
+  for (; end - in >= 4; in += 4) {
+    char32_t unit = 0;
+    for (int k = 0; k < 4; ++k) unit |= static_cast<char32_t>(in[bigEndian ? k : 3 - k]) << (8 * (3 - k));
+    if (unit < 0x80 && (unit != '\n' || before == '\r')) {
+      *out++ = static_cast<unsigned char>(unit);
+    } else if (unit >= 0x400 && unit < 0x480) {
+      *out++ = CyrillicByte(unit);
+    } else {
+      return;
+    }
+    before = unit;
+  }
+}
+
+// UTF-32 of the units that UTF-16's fast case takes and stops at, and of
+// units past U+FFFF that would narrow to one of those (U+10041, U+80000041)
+// or to none: a cut at a length that is no multiple of four leaves one to
+// three bytes.
+std::vector<unsigned char> RandomUtf32(std::mt19937& random, std::size_t length, int stopPercent, bool bigEndian) {
+  static const std::vector<char32_t> Taken = {'\r',  '\n',  'a',   ' ',   '.',   0x1A,  0x7F,
+                                              0x410, 0x43F, 0x440, 0x44F, 0x401, 0x451, 0x435};
+  static const std::vector<char32_t> OthersOfTheBlock = {0x400, 0x40F, 0x450, 0x452, 0x47F};
+  static const std::vector<char32_t> Stops = {'\n',    0x2014,  0x80,       0x3FF,      0x480,      0x1F600,
+                                              0x10041, 0x10410, 0x80000041, 0xFFFF0041, 0x00410041, 0xD83D};
+  std::vector<unsigned char> run;
+  while (run.size() < length) {
+    int roll = static_cast<int>(random() % 100);
+    const auto& units = roll < stopPercent ? Stops : roll < stopPercent + 2 ? OthersOfTheBlock : Taken;
+    char32_t unit = units[random() % units.size()];
+    if (unit == '\r' && random() % 2) unit = '\n';  // CR LF, and a CR alone
+    for (int k = 0; k < 4; ++k) run.push_back(static_cast<unsigned char>(unit >> (8 * (bigEndian ? 3 - k : k))));
+  }
+  run.resize(length);
+  return run;
+}
+
+TEST_P(Scans, DecodingCyrillicUtf32IsItsPlainLoopAtEveryLengthAndAlignment) {
+  std::mt19937 random(3200);
+  for (bool bigEndian : {false, true}) {
+    for (int stopPercent : {0, 1, 10, 50}) {
+      for (std::size_t length = 0; length <= 600; length += 1 + length / 100) {
+        for (std::size_t offset = 0; offset < 64; offset += 7) {
+          std::vector<unsigned char> buffer = RandomUtf32(random, 64 + length, stopPercent, bigEndian);
+          const unsigned char* begin = buffer.data() + offset;
+          const unsigned char* end = begin + length;
+          SCOPED_TRACE(testing::Message() << (bigEndian ? "big" : "little") << "-endian, length " << length
+                                          << ", offset " << offset << ", " << stopPercent << "% stops");
+          // Room for exactly as many bytes as the run has units.
+          std::vector<unsigned char> decoded(std::max<std::size_t>(length / 4, 1)), expected(decoded.size());
+          const unsigned char* in = begin;
+          unsigned char* out = decoded.data();
+          charsets::DecodeCyrillicUtf32(in, end, out, bigEndian);
+          const unsigned char* plainIn = begin;
+          unsigned char* plainOut = expected.data();
+          PlainDecodeCyrillicUtf32(plainIn, end, plainOut, bigEndian);
           ASSERT_EQ(in - begin, plainIn - begin);
           ASSERT_EQ(out - decoded.data(), plainOut - expected.data());
           ASSERT_TRUE(std::equal(decoded.data(), out, expected.data()));
