@@ -56,7 +56,10 @@ bool EveryCharacterIn(const std::string& charset, std::string& out) {
     BOOL lacking = FALSE;
     int size =
         WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &wide, 1, converted, sizeof converted, nullptr, &lacking);
-    if (size > 0 && !lacking) out.append(converted, static_cast<std::size_t>(size));
+    // A character whose bytes the page does not read back is none of its own.
+    wchar_t back[4];
+    if (size > 0 && !lacking && MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, converted, size, back, 4) > 0)
+      out.append(converted, static_cast<std::size_t>(size));
   }
   return true;
 }
