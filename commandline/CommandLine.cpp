@@ -1,6 +1,5 @@
 #include "commandline/CommandLine.h"
 
-#include <new>
 #include <string>
 
 #include "Channels.h"  // made from the platform's Channels.txt
@@ -124,21 +123,6 @@ bool Answered(int argc, char** argv, const char* programName, const ProgramDescr
   }
   if (used == charsets::Found::OutOfMemory) console::Fail("out of memory");
   return false;
-}
-
-int AnswerOrRun(int argc, char** argv, const char* programName, const ProgramDescription& description, void (*run)()) {
-  console::Start(programName);
-  if (!Answered(argc, argv, programName, description)) {
-    // The run's first step: the console switched to code page 1251.
-    console::SwitchConsole();
-    try {
-      run();
-    } catch (const std::bad_alloc&) {
-      console::Fail("out of memory");
-    }
-  }
-  console::Finish();
-  return 0;
 }
 
 }  // namespace commandline

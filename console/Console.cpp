@@ -204,7 +204,7 @@ void Start(const char* programName) {
   OutputCount = 0;
   InputEnded = LastReadStraight = StreamsConverted = false;
   DecodesInput = EncodesOutput = false;
-  platform::Start();
+  if (int error = 0; !platform::Start(error)) FailIo(error, "setting up the console");
   Interactive = platform::OutputIsInteractive();
   bool typed = platform::InputIsTyped();
   bool terminalsConverted = ConvertsTerminals(TerminalText);
@@ -223,7 +223,9 @@ charsets::Found UseEncoding(const char* name) {
   return found;
 }
 
-void SwitchConsole() { platform::SwitchConsole(StreamsConverted); }
+void SwitchConsole() {
+  if (int error = 0; !platform::SwitchConsole(StreamsConverted, error)) FailIo(error, "setting up the console");
+}
 
 unsigned char detail::ReadCharSlow() { return Unread().empty() ? EndOfInput : *Next++; }
 
@@ -307,7 +309,7 @@ void Finish() {
 
 void WriteLocaleText(std::string_view text) {
   Flush();
-  platform::SwitchOutputForText();
+  if (int error = 0; !platform::SwitchOutputForText(error)) FailIo(error, "setting up the console");
   auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   int error = 0;
   bool written = charsets::SetUpEncoder(LocaleTextEncoder, TerminalText, platform::LfLineEnds)

@@ -8,14 +8,17 @@
 
 namespace console::platform {
 
-// Takes the standard streams as they are, and on Windows a console's modes
-// for typing and writing.
-void Start();
+// Takes the standard streams as they are, with what a console's modes are
+// then, and on Windows the handler of Ctrl+C; false where that cannot be
+// set up, with the error number in error.
+bool Start(int& error);
 
-// Puts back what Start and SwitchConsole changed, at the end of a normal
-// run, and closes standard output where a file system may report a write's
-// failure only at close; false on failure, with the error number in error.
-// ExitReporting puts back what they changed too, on its way out.
+// Puts back what SwitchConsole and SwitchOutputForText changed, at the end
+// of a normal run, after which Ctrl+C is too late to change how the program
+// ends, and closes standard output where it is a file, whose file system
+// may report a write's failure only at close; false on failure, with the
+// error number in error. ExitReporting puts back what they changed too, on
+// its way out.
 bool Finish(int& error);
 
 // Whether output should be written out after every write statement.
@@ -39,13 +42,16 @@ extern const bool LfLineEnds;
 // Sets the console up for the run, once the arguments are read:
 // streamsConverted where the bytes of standard input and output that are
 // not typed or shown carry another character set than Windows-1251. On
-// Windows the code pages are switched to 1251 where the streams show there.
-void SwitchConsole(bool streamsConverted);
+// Windows the code pages are switched to 1251 where the streams show there,
+// and the modes for typing and writing set where they are the console.
+// False where the console refuses, with the error number in error.
+bool SwitchConsole(bool streamsConverted, int& error);
 
 // Sets the console up for text written for a person in place of a run: on
 // Windows the output code page alone is switched to 1251, and only where
-// standard output is the console.
-void SwitchOutputForText();
+// standard output is the console; no mode is touched. False as for
+// SwitchConsole.
+bool SwitchOutputForText(int& error);
 
 // Fills buffer with bytes of standard input as they come, waiting until
 // there are some; 0 at end of input, or on failure with the system's error

@@ -1,10 +1,24 @@
 // firstlast: reads two sentences and writes their first and last words,
 // joined by "_".
+#include <new>
+
 #include "Description.h"  // made from Description.txt
 #include "FirstLast.h"
 #include "commandline/CommandLine.h"
+#include "console/Console.h"
 
-int main(int argc, char** argv) {
-  return commandline::AnswerOrRun(argc, argv, "firstlast", {View(DescriptionInRussian), View(DescriptionInEnglish)},
-                                  firstlast::Run);
+// The frame of a run: the console started, the command line answered or the
+// run gone on with, the console switched for it, the run, and the console
+// left as it was found. Running out of memory anywhere is caught here alone.
+int main(int argc, char** argv) try {
+  constexpr const char* Name = "firstlast";
+  console::Start(Name);
+  if (!commandline::Answered(argc, argv, Name, {View(DescriptionInRussian), View(DescriptionInEnglish)})) {
+    console::SwitchConsole();
+    firstlast::Run();
+  }
+  console::Finish();
+  return 0;
+} catch (const std::bad_alloc&) {
+  console::Fail("out of memory");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -263,6 +264,10 @@ struct WatchCase {
   unsigned duringInputCodePage = 1251, duringOutputCodePage = 1251;
   bool shownBeforeTyping = false;  // the program's prompt on the console by the time the keys come
   bool quiet = false;              // nothing written to OUTPUT, standard error's file
+  bool modesUntouched = false;     // the console's modes never changed while it ran (with --poll)
+  // Ctrl+C against a failure's report: either the whole report and exit 1,
+  // or nothing on OUTPUT and the exit of Ctrl+C; the row runs this many times.
+  int reportWholeOrNothing = 0;
 };
 
 void PrintTo(const WatchCase& run, std::ostream* out) { *out << run.name; }
@@ -273,6 +278,9 @@ constexpr unsigned Found = 437;
 constexpr unsigned Either = 1;
 constexpr const char* Typed = "--keys=a b.\\rc d.\\r\\r";
 constexpr const char* Interrupted = "0xc000013a";
+// Modes that a run changes, set before an answer, which must leave them.
+constexpr const char* Untouched = "--add-input-mode=200";
+constexpr const char* Unprocessed = "--clear-output-mode=1";
 
 // clang-format off
 const WatchCase WatchCases[] = {
@@ -335,12 +343,25 @@ const WatchCase WatchCases[] = {
     // An answer reads nothing: it shows on the console in 1251 and puts the
     // output code page back, and leaves the console alone where it goes
     // into a pipe or a file.
-    {"HelpAtTheConsole", {}, "LETTERSETS_EXE", "0x0", 0, "Usage: lettersets", "", nullptr, {"--help"}},
-    {"HelpIntoAPipe", {"--output-pipe"}, "LETTERSETS_EXE", "0x0", 0, "", "", nullptr, {"--help"}},
-    {"HelpWithEncodingIntoAPipe", {"--output-pipe"}, "FIRSTLAST_EXE", "0x0", 0, "", "", nullptr,
-     {"--encoding=UTF-8", "--help"}},
-    {"VersionIntoAFile", {"--output=OUTPUT"}, "FIRSTLAST_EXE", "0x0", 0, "", "", nullptr, {"--version"}},
-    {"HelpFromAFile", {"--input=INPUT", "--output-pipe"}, "LETTERSETS_EXE", "0x0", 0, "", "", nullptr, {"--help"}},
+    // No answer touches a mode, at the console or not: not the virtual-terminal
+    // input that a run turns off, nor the processed output that it turns on.
+    {"HelpAtTheConsole", {"--poll", Untouched, Unprocessed}, "LETTERSETS_EXE", "0x0", 0, "Usage: lettersets", "", nullptr, {"--help"},
+     1251, 1251, false, false, true},
+    {"HelpIntoAPipe", {"--output-pipe", "--poll", Untouched, Unprocessed}, "LETTERSETS_EXE", "0x0", 0, "", "", nullptr, {"--help"}, 1251,
+     1251, false, false, true},
+    {"HelpWithEncodingIntoAPipe", {"--output-pipe", "--poll", Untouched, Unprocessed}, "FIRSTLAST_EXE", "0x0", 0, "", "", nullptr,
+     {"--encoding=UTF-8", "--help"}, 1251, 1251, false, false, true},
+    {"VersionIntoAFile", {"--output=OUTPUT", "--poll", Untouched, Unprocessed}, "FIRSTLAST_EXE", "0x0", 0, "", "", nullptr, {"--version"},
+     1251, 1251, false, false, true},
+    {"VersionIntoAPipe", {"--output-pipe", "--poll", Untouched, Unprocessed}, "LETTERSETS_EXE", "0x0", 0, "", "", nullptr, {"--version"},
+     1251, 1251, false, false, true},
+    {"HelpFromAFile", {"--input=INPUT", "--output-pipe", "--poll", Untouched, Unprocessed}, "LETTERSETS_EXE", "0x0", 0, "", "", nullptr,
+     {"--help"}, 1251, 1251, false, false, true},
+    // The reader of the output goes, and the broken pipe is being reported
+    // when Ctrl+C comes: the report is whole, or never begun.
+    {"CtrlCWhileABrokenPipeIsReported",
+     {"--input=LONG_INPUT", "--output-pipe-full", "--reader-gone-first", "--ctrl-c=200", "--error=OUTPUT"},
+     "FIRSTLAST_EXE", Interrupted, 1251, "", "", nullptr, {}, 1251, 1251, false, false, false, 6},
 };
 // clang-format on
 
@@ -369,9 +390,7 @@ std::string ValueIn(const std::string& report, const std::string& name) {
   return report.substr(at, report.find('\n', at) - at);
 }
 
-TEST_P(WatchedConsole, SeesTheConsoleChangedOnlyWhileTheProgramRuns) {
-  if (!WineInstalled()) GTEST_SKIP() << "no wine here to run the Windows programs on a console";
-  const WatchCase& run = GetParam();
+void WatchOnce(const WatchCase& run) {
   RunFolder folder;
   std::string input = folder.Path("input.txt"), longInput = folder.Path("long_input.txt"),
               output = folder.Path("output.txt"), reportPath = folder.Path("report.txt");
@@ -407,7 +426,24 @@ TEST_P(WatchedConsole, SeesTheConsoleChangedOnlyWhileTheProgramRuns) {
   }
   if (run.wineCannot && (exitCode == "0xdead" || ValueIn(report, "event").ends_with("unseen")))
     GTEST_SKIP() << run.wineCannot << "\n" << report;
-  EXPECT_EQ(exitCode, run.exitCode) << report;
+  if (run.reportWholeOrNothing > 0) {
+    std::ifstream errorFile(output, std::ios::binary);
+    std::string error((std::istreambuf_iterator<char>(errorFile)), std::istreambuf_iterator<char>());
+    if (exitCode == "0x1") {
+      std::string name = std::string(run.program) == "FIRSTLAST_EXE" ? "firstlast" : "lettersets";
+      EXPECT_TRUE(error.starts_with(name + ": I/O error ") && error.ends_with(" writing standard output\r\n"))
+          << "a report cut short: " << testing::PrintToString(error) << "\n"
+          << report;
+    } else {
+      EXPECT_EQ(exitCode, run.exitCode) << report;
+      EXPECT_EQ(error, "") << "a report begun and cut short by Ctrl+C\n" << report;
+    }
+  } else {
+    EXPECT_EQ(exitCode, run.exitCode) << report;
+  }
+  if (run.modesUntouched) {
+    EXPECT_EQ(ValueIn(report, "modes-changed"), "no") << "an answer changed the console's modes\n" << report;
+  }
 
   ConsoleState before = StateIn(report, "before"), after = StateIn(report, "after");
   ASSERT_TRUE(before.seen && after.seen) << report;
@@ -443,6 +479,16 @@ TEST_P(WatchedConsole, SeesTheConsoleChangedOnlyWhileTheProgramRuns) {
                                                                 << terminal.output;
   if (!run.notShown.empty()) {
     EXPECT_EQ(terminal.output.find(run.notShown), std::string::npos) << "shown after the code page went back";
+  }
+}
+
+TEST_P(WatchedConsole, SeesTheConsoleChangedOnlyWhileTheProgramRuns) {
+  if (!WineInstalled()) GTEST_SKIP() << "no wine here to run the Windows programs on a console";
+  const WatchCase& run = GetParam();
+  for (int time = 0; time < std::max(run.reportWholeOrNothing, 1); ++time) {
+    SCOPED_TRACE(testing::Message() << "run " << time + 1);
+    WatchOnce(run);
+    if (HasFatalFailure() || HasNonfatalFailure() || IsSkipped()) return;
   }
 }
 

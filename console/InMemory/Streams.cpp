@@ -31,7 +31,7 @@ void UseMemory(std::string_view input, std::string& output, std::size_t readSize
 
 namespace platform {
 
-void Start() {}
+bool Start(int&) { return true; }
 
 bool Finish(int&) { return true; }
 
@@ -54,9 +54,9 @@ const char* TerminalCharsetName() { return nullptr; }
 
 const bool LfLineEnds = true;
 
-void SwitchConsole(bool) {}
+bool SwitchConsole(bool, int&) { return true; }
 
-void SwitchOutputForText() {}
+bool SwitchOutputForText(int&) { return true; }
 
 bool Write(const unsigned char* bytes, std::size_t count, int&) {
   Output->append(reinterpret_cast<const char*>(bytes), count);

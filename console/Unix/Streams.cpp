@@ -76,7 +76,7 @@ bool Write(const unsigned char* bytes, std::size_t count, int& error) {
   return true;
 }
 
-void Start() {
+bool Start(int&) {
   // A reader that has gone away, or a file that may grow no more, is reported
   // as an I/O error (32, 27) rather than ending the program without a word.
   std::signal(SIGPIPE, SIG_IGN);
@@ -91,6 +91,7 @@ void Start() {
   // a turn. Where it is refused, the pipe stays as it was.
   if (InputPipe) ::fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
 #endif
+  return true;
 }
 
 bool Finish(int& error) {
@@ -119,9 +120,9 @@ const char* TerminalCharsetName() {
 
 const bool LfLineEnds = true;
 
-void SwitchConsole(bool) {}
+bool SwitchConsole(bool, int&) { return true; }
 
-void SwitchOutputForText() {}
+bool SwitchOutputForText(int&) { return true; }
 
 void DescribeError(int error, char* text, std::size_t size) { DescribeWithStrerror(error, text, size); }
 

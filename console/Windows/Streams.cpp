@@ -49,8 +49,12 @@ UINT FoundInputCodePage = 0;
 UINT FoundOutputCodePage = 0;
 bool RestoreInputCodePage = false;
 bool RestoreOutputCodePage = false;
+// The modes, like the code pages, are set only by the run's switch, where
+// its streams are the console: an answer touches none.
 DWORD FoundInputMode = 0;
 DWORD FoundOutputMode = 0;
+bool RestoreInputMode = false;
+bool RestoreOutputMode = false;
 
 // Line input, echo and Ctrl+C handled by the console, which typing a
 // sentence needs whatever an earlier program left; and no virtual-terminal
@@ -63,19 +67,27 @@ constexpr DWORD WritingMode = ENABLE_PROCESSED_OUTPUT;
 
 constexpr UINT Windows1251 = text::Cp1251CodePage;
 
+// What is put back of the console is put back whatever else fails: nothing
+// more could be done about one that refuses on the way out.
 void RestoreConsole() {
   if (RestoreInputCodePage) SetConsoleCP(FoundInputCodePage);
   if (RestoreOutputCodePage) SetConsoleOutputCP(FoundOutputCodePage);
-  if (InputConsole) SetConsoleMode(Input, FoundInputMode);
-  if (OutputModeKnown) SetConsoleMode(Output, FoundOutputMode);
+  if (RestoreInputMode) SetConsoleMode(Input, FoundInputMode);
+  if (RestoreOutputMode) SetConsoleMode(Output, FoundOutputMode);
+  RestoreInputCodePage = RestoreOutputCodePage = RestoreInputMode = RestoreOutputMode = false;
 }
 
 // A write to the console in progress while Ctrl+C puts the code pages back
 // would show in the old code page: the handler stops output first, waits for
 // the write under way, and only then restores. The writer tests the flag
-// under the lock before each piece, so it cannot start another.
+// under the lock before each piece, so it cannot start another. The same
+// lock holds the console's switch, a failure's report and the end of a run
+// whole: Ctrl+C ends the program before or after them, never inside.
 std::atomic<bool> OutputStopped{false};
 SRWLOCK WriteLock = SRWLOCK_INIT;
+// Set when the run has finished, under the lock: a Ctrl+C from then on comes
+// too late to change how it ends.
+bool Finished = false;
 
 // Ends the program as Windows ends an interrupted console program.
 [[noreturn]] void EndInterrupted() {
@@ -92,13 +104,34 @@ BOOL WINAPI EndOnInterrupt(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   OutputStopped = true;
   ULONGLONG deadline = GetTickCount64() + 2000;
-  while (!TryAcquireSRWLockExclusive(&WriteLock) && GetTickCount64() < deadline) Sleep(1);
+  bool locked = false;
+  while (!(locked = TryAcquireSRWLockExclusive(&WriteLock)) && GetTickCount64() < deadline) Sleep(1);
+  if (locked && Finished) {
+    ReleaseSRWLockExclusive(&WriteLock);
+    return TRUE;  // the run ends as it finished
+  }
   EndInterrupted();
 }
 
 // Waits for the handler to end the program, once output is stopped.
 [[noreturn]] void AwaitTheEnd() {
   for (;;) Sleep(INFINITE);
+}
+
+// Takes the lock for a step that Ctrl+C must not cut in two; where Ctrl+C
+// has come first, the step is never taken, and the handler ends the program.
+void LockOrAwaitTheEnd() {
+  AcquireSRWLockExclusive(&WriteLock);
+  if (!OutputStopped) return;
+  ReleaseSRWLockExclusive(&WriteLock);
+  AwaitTheEnd();
+}
+
+// Ends a step that failed, with the system's error number in error.
+bool Failed(int& error) {
+  error = static_cast<int>(GetLastError());
+  ReleaseSRWLockExclusive(&WriteLock);
+  return false;
 }
 
 // The largest count one ReadFile or WriteFile call is given. Older consoles
@@ -131,10 +164,13 @@ bool IsPipe(HANDLE handle) {
 
 }  // namespace
 
-void Start() {
+bool Start(int& error) {
   // The handler comes first, so that Ctrl+C at any moment after the console
-  // has been changed puts it back.
-  SetConsoleCtrlHandler(EndOnInterrupt, TRUE);
+  // has been changed puts it back; without it, nothing could.
+  if (!SetConsoleCtrlHandler(EndOnInterrupt, TRUE)) {
+    error = static_cast<int>(GetLastError());
+    return false;
+  }
   Input = GetStdHandle(STD_INPUT_HANDLE);
   Output = GetStdHandle(STD_OUTPUT_HANDLE);
   InputConsole = GetConsoleMode(Input, &FoundInputMode) != 0;
@@ -142,10 +178,9 @@ void Start() {
   OutputConsole = IsConsoleOutput(Output);
   InputPipe = !InputConsole && IsPipe(Input);
   OutputPipe = !OutputConsole && IsPipe(Output);
-  if (InputConsole) SetConsoleMode(Input, (FoundInputMode | TypingMode) & ~NoTypingMode);
-  if (OutputModeKnown) SetConsoleMode(Output, FoundOutputMode | WritingMode);
   if (OutputConsole) OutputLimit = OldConsoleTransfer;
   if (InputConsole) InputLimit = MaxConsoleRead;
+  return true;
 }
 
 // Decided once the arguments are read: with --encoding, a pipe's bytes are
@@ -154,34 +189,63 @@ void Start() {
 namespace {
 
 // The output code page switched to 1251 where it is found at another, put
-// back at the end where the output is the console.
-void SwitchOutputCodePage() {
+// back at the end where the output is the console; false where the console
+// refuses.
+bool SwitchOutputCodePage() {
   FoundOutputCodePage = GetConsoleOutputCP();
-  if (FoundOutputCodePage != 0 && FoundOutputCodePage != Windows1251) {
-    RestoreOutputCodePage = OutputConsole;
-    SetConsoleOutputCP(Windows1251);
-  }
+  if (FoundOutputCodePage == 0 || FoundOutputCodePage == Windows1251) return true;
+  if (!SetConsoleOutputCP(Windows1251)) return false;
+  RestoreOutputCodePage = OutputConsole;
+  return true;
 }
 
 }  // namespace
 
-void SwitchConsole(bool streamsConverted) {
+// Under the lock, so that Ctrl+C puts back all that the switch changed, or
+// finds nothing changed yet. A console that refuses a change ends the run
+// before anything is read: its letters would show wrong, or its typing go
+// astray, without a word.
+bool SwitchConsole(bool streamsConverted, int& error) {
+  LockOrAwaitTheEnd();
   FoundInputCodePage = GetConsoleCP();
   if (InputConsole && FoundInputCodePage != Windows1251) {
+    if (!SetConsoleCP(Windows1251)) return Failed(error);
     RestoreInputCodePage = true;
-    SetConsoleCP(Windows1251);
   }
-  if (OutputConsole || (OutputPipe && !streamsConverted)) SwitchOutputCodePage();
+  if ((OutputConsole || (OutputPipe && !streamsConverted)) && !SwitchOutputCodePage()) return Failed(error);
+  if (InputConsole) {
+    if (!SetConsoleMode(Input, (FoundInputMode | TypingMode) & ~NoTypingMode)) return Failed(error);
+    RestoreInputMode = true;
+  }
+  if (OutputModeKnown) {
+    if (!SetConsoleMode(Output, FoundOutputMode | WritingMode)) return Failed(error);
+    RestoreOutputMode = true;
+  }
+  ReleaseSRWLockExclusive(&WriteLock);
+  return true;
 }
 
 // An answer shows on the console alone: a pipe or a file that it goes into
 // is left to whoever reads it.
-void SwitchOutputForText() {
-  if (OutputConsole && !RestoreOutputCodePage) SwitchOutputCodePage();
+bool SwitchOutputForText(int& error) {
+  if (!OutputConsole || RestoreOutputCodePage) return true;
+  LockOrAwaitTheEnd();
+  if (!SwitchOutputCodePage()) return Failed(error);
+  ReleaseSRWLockExclusive(&WriteLock);
+  return true;
 }
 
-bool Finish(int&) {
+// A file is closed here, where a file system that takes a write and fails it
+// later (a network share) says so at the latest.
+bool Finish(int& error) {
+  LockOrAwaitTheEnd();
   RestoreConsole();
+  Finished = true;
+  ReleaseSRWLockExclusive(&WriteLock);
+  if (GetFileType(Output) == FILE_TYPE_DISK && !CloseHandle(Output)) {
+    error = static_cast<int>(GetLastError());
+    return false;
+  }
   return true;
 }
 
@@ -216,8 +280,12 @@ std::size_t Read(unsigned char* buffer, std::size_t capacity, int& error) {
     DWORD count = 0;
     if (ReadFile(Input, buffer, static_cast<DWORD>(std::min(capacity, InputLimit)), &count, nullptr)) {
       // A pipe's writer may send a message of no bytes; only its going
-      // (ERROR_BROKEN_PIPE) ends the input.
-      if (count == 0 && InputPipe) continue;
+      // (ERROR_BROKEN_PIPE) ends the input. A writer that sends nothing else
+      // is waited on, not spun on.
+      if (count == 0 && InputPipe) {
+        Sleep(1);
+        continue;
+      }
       return count;
     }
     DWORD failure = GetLastError();
@@ -308,17 +376,24 @@ void DescribeError(int error, char* text, std::size_t size) {
   while (length > 0 && (message[length - 1] == L'\n' || message[length - 1] == L'\r' || message[length - 1] == L' ' ||
                         message[length - 1] == L'.'))
     --length;
-  int written = length == 0 ? 0
-                            : WideCharToMultiByte(codePage, flagsTaken ? WC_NO_BEST_FIT_CHARS : 0, message,
-                                                  static_cast<int>(length), text, static_cast<int>(size - 1),
-                                                  flagsTaken ? "?" : nullptr, nullptr);
+  // A text longer than the buffer is cut, a character at a time, until it fits.
+  int written = 0;
+  for (; length > 0 && written <= 0; --length) {
+    written = WideCharToMultiByte(codePage, flagsTaken ? WC_NO_BEST_FIT_CHARS : 0, message, static_cast<int>(length),
+                                  text, static_cast<int>(size - 1), flagsTaken ? "?" : nullptr, nullptr);
+    if (written <= 0 && GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+  }
   if (written <= 0)
     std::snprintf(text, size, "no message");
   else
     text[written] = '\0';
 }
 
+// The report, the console put back and the end, whole under the lock: a
+// Ctrl+C that came first ends the program with nothing said, one that comes
+// later waits for them.
 void ExitReporting(const char* programName, const char* message, int exitStatus) {
+  LockOrAwaitTheEnd();
   HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
   // Nothing is left to tell if standard error fails too; the exit status still does.
   if (error != nullptr && error != INVALID_HANDLE_VALUE) {

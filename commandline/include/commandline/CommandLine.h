@@ -1,7 +1,6 @@
-// The arguments both programs take, and the frame of their main: the
-// options of the run (--encoding), and those answered in its place, with
-// nothing read (--help, --version). The programs take no operands: they
-// read standard input.
+// The arguments both programs take: the options of the run (--encoding),
+// and those answered in its place, with nothing read (--help, --version).
+// The programs take no operands: they read standard input.
 #pragma once
 
 #include <string_view>
@@ -33,11 +32,5 @@ struct ProgramDescription {
 // standard input; either ends the program with status 2. Call after
 // console::Start.
 bool Answered(int argc, char** argv, const char* programName, const ProgramDescription& description);
-
-// The whole of a program's main: starts the console, answers the command
-// line or else runs run (lack of memory reported as a failure), writes out
-// what is buffered, and gives the exit status. run is passed in so that this
-// frame is written once for both programs.
-int AnswerOrRun(int argc, char** argv, const char* programName, const ProgramDescription& description, void (*run)());
 
 }  // namespace commandline

@@ -11,6 +11,9 @@
 //   event c|break seen|unseen      whether this process saw the event it sent
 //   shown-at-sample yes|no         whether PROGRAM had written to the console
 //                                  (moved its cursor) by the "during" line
+//   modes-changed yes|no           with --poll: whether the console's input or
+//                                  output mode differed from before at any
+//                                  look while PROGRAM ran
 //
 // Options, each given as --name=value or --name:
 //   --code-pages=N        both code pages set to N before the run
@@ -26,6 +29,8 @@
 //   --output-pipe-full    standard output into a pipe that nobody reads, whose
 //                         read end is closed 50 ms after the event is sent;
 //                         the event comes MS after the pipe first holds bytes
+//   --reader-gone-first   with --output-pipe-full, the read end closed as soon
+//                         as the pipe holds bytes, before the event
 //   --output-write-only   standard output the console opened for writing alone
 //   --then=PROGRAM2       PROGRAM's output piped into PROGRAM2, whose output is
 //                         the console; PROGRAM2 starts once PROGRAM has set
@@ -45,6 +50,8 @@
 //                         PROGRAM first writes to it (moves its cursor)
 //   --ignore-ctrl-c       PROGRAM started with Ctrl+C ignored, as "start /b" does
 //   --timeout=MS          PROGRAM ended by force after MS (default 30000)
+//   --poll                the console's modes looked at over and over while
+//                         PROGRAM runs
 // Exits with 0 once the report is written.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
@@ -163,7 +170,8 @@ int TakeOptions(int argc, char** argv) {
   constexpr std::string_view Known =
       " code-pages add-input-mode clear-output-mode input input-pipe-nowait output error output-pipe"
       " output-pipe-nowait"
-      " output-pipe-full output-write-only then then-start sample keys ctrl-c ctrl-break ignore-ctrl-c timeout ";
+      " output-pipe-full output-write-only then then-start sample keys ctrl-c ctrl-break ignore-ctrl-c timeout"
+      " reader-gone-first poll ";
   int at = 2;
   for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
     std::string option = argv[at] + 2;
@@ -197,7 +205,8 @@ int main(int argc, char** argv) {
   const std::string keys = Unescape(Text("keys"));
   const bool outputPipe = Given("output-pipe"), outputPipeNowait = Given("output-pipe-nowait"),
              outputPipeFull = Given("output-pipe-full"), outputWriteOnly = Given("output-write-only"),
-             ignoreCtrlC = Given("ignore-ctrl-c"), inputPipeNowait = Given("input-pipe-nowait");
+             ignoreCtrlC = Given("ignore-ctrl-c"), inputPipeNowait = Given("input-pipe-nowait"),
+             readerGoneFirst = Given("reader-gone-first"), poll = Given("poll");
   const UINT codePages = static_cast<UINT>(Number("code-pages", 0));
   const DWORD addInputMode = static_cast<DWORD>(Number("add-input-mode", 0, 16));
   const DWORD clearOutputMode = static_cast<DWORD>(Number("clear-output-mode", 0, 16));
@@ -223,6 +232,9 @@ int main(int argc, char** argv) {
     SetConsoleMode(ConsoleOutput, mode & ~clearOutputMode);
 
   std::string report = State("before");
+  DWORD inputModeBefore = 0, outputModeBefore = 0;
+  GetConsoleMode(ConsoleInput, &inputModeBefore);
+  GetConsoleMode(ConsoleOutput, &outputModeBefore);
   HANDLE input = inputPath.empty() ? ConsoleInput : OpenFile(inputPath, false);
   // The input file's bytes, passed on through feed.
   HANDLE feedSource = nullptr, feed = nullptr;
@@ -314,17 +326,40 @@ int main(int argc, char** argv) {
     startSecond();
     awaitOutputCodePage();
   }
+  // Looks from before PROGRAM starts until it has ended.
+  std::atomic<bool> firstEnded{false}, modesChanged{false};
+  std::thread poller;
+  if (poll) {
+    poller = std::thread([&] {
+      while (!firstEnded) {
+        DWORD inputMode = 0, outputMode = 0;
+        GetConsoleMode(ConsoleInput, &inputMode);
+        GetConsoleMode(ConsoleOutput, &outputMode);
+        if (inputMode != inputModeBefore || outputMode != outputModeBefore) modesChanged = true;
+      }
+    });
+  }
+  auto stopPolling = [&] {
+    firstEnded = true;
+    if (poller.joinable()) poller.join();
+  };
   HANDLE firstThread = nullptr;
   HANDLE first = StartProcess(program, arguments, input, output, error, &firstThread);
   if (ignoreCtrlC) SetConsoleCtrlHandler(nullptr, FALSE);
-  if (!first) return 5;
+  if (!first) {
+    stopPolling();
+    return 5;
+  }
   bool sampled = false;
   if (!then.empty()) {
     CloseHandle(pipeWrite);
     if (thenStart == "after") awaitOutputCodePage();
     if (thenStart != "first") startSecond();
     CloseHandle(pipeRead);
-    if (!second) return 5;
+    if (!second) {
+      stopPolling();
+      return 5;
+    }
     for (int waited = 0; !cursorMoved() && waited < 5000; waited += 5) Sleep(5);
     if (sampleAfter >= 0) {
       if (elapsed() < sampleAfter) Sleep(static_cast<DWORD>(sampleAfter - elapsed()));
@@ -361,11 +396,12 @@ int main(int argc, char** argv) {
       if (!PeekNamedPipe(pipeRead, nullptr, 0, nullptr, &waiting, nullptr)) break;
       if (waiting == 0) Sleep(5);
     }
+    if (outputPipeFull && readerGoneFirst) CloseHandle(pipeRead);
     Sleep(static_cast<DWORD>(eventAfter));
     GenerateConsoleCtrlEvent(event, 0);
     // The reader of a full pipe goes too, a moment later, as "more" does
     // when the same Ctrl+C ends it.
-    if (outputPipeFull) {
+    if (outputPipeFull && !readerGoneFirst) {
       Sleep(50);
       CloseHandle(pipeRead);
     }
@@ -379,6 +415,7 @@ int main(int argc, char** argv) {
     TerminateProcess(first, 0xDEAD);
   }
   WaitForSingleObject(first, INFINITE);
+  stopPolling();
   DWORD exitCode = 0;
   GetExitCodeProcess(first, &exitCode);
   if (second) {
@@ -400,6 +437,7 @@ int main(int argc, char** argv) {
               (EventSeen == event ? "seen\n" : "unseen\n");
   }
   if (!shownAtSample.empty()) report += "shown-at-sample " + shownAtSample + "\n";
+  if (poll) report += std::string("modes-changed ") + (modesChanged ? "yes\n" : "no\n");
   FILE* file = std::fopen(reportPath.c_str(), "wb");
   if (!file) return 6;
   std::fputs(report.c_str(), file);
