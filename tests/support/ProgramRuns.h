@@ -13,13 +13,42 @@
 #include "Process.h"
 #include "RunFolder.h"
 
+// Windows-1251 bytes as a person reads them in a failure: in UTF-8, CR and
+// LF written as \r and \n, other control bytes as \xNN.
+inline std::string Shown(const std::string& cp1251) {
+  std::string shown;
+  for (char c : Utf8(cp1251)) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '\r')
+      shown += "\\r";
+    else if (c == '\n')
+      shown += "\\n";
+    else if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 // The run ended by itself with status 0, wrote expected and nothing on
-// standard error. A report that differs is shown by its start, since it may
-// be many MiB long.
+// standard error. Output that differs is shown beside what was expected,
+// from a little before the first byte where they part, since either may be
+// many MiB long.
 inline void ExpectNormalRun(const Outcome& outcome, const std::string& expected) {
   EXPECT_FALSE(outcome.timedOut);
-  EXPECT_TRUE(outcome.output == expected)
-      << Utf8(outcome.output.substr(0, 200)) << " (" << outcome.output.size() << " bytes)";
+  if (outcome.output != expected) {
+    std::size_t parted = 0;
+    while (parted < outcome.output.size() && parted < expected.size() && outcome.output[parted] == expected[parted])
+      ++parted;
+    std::size_t from = parted > 40 ? parted - 40 : 0;
+    ADD_FAILURE() << "the output differs from byte " << parted << " on (" << outcome.output.size() << " bytes, "
+                  << expected.size() << " expected), from byte " << from << ":\n  expected: "
+                  << Shown(expected.substr(from, 200)) << "\n       got: " << Shown(outcome.output.substr(from, 200));
+  }
   EXPECT_EQ(outcome.error, "");
   EXPECT_EQ(outcome.exitStatus, 0);
 }
