@@ -94,6 +94,33 @@ const Session Sessions[] = {
 INSTANTIATE_TEST_SUITE_P(Sessions, TerminalSession, testing::ValuesIn(Sessions),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The report stays on the screen, the program still running, until one
+// more Enter: a window opened for the run would otherwise close on it.
+struct ProgramAndReport {
+  const char* program;
+  const char* report;
+};
+
+void PrintTo(const ProgramAndReport& row, std::ostream* out) { *out << ProgramName(row.program); }
+
+class LastEnter : public testing::TestWithParam<ProgramAndReport> {};
+
+TEST_P(LastEnter, KeepsTheProgramRunningAfterItsReportUntilEnter) {
+  const auto& [program, report] = GetParam();
+  Terminal terminal(ProgramCommand(program), Locale());
+  terminal.Type("Мама мыла раму.\rПапа ел кашу.\r");
+  ASSERT_TRUE(terminal.Shows(report)) << terminal.output;
+  // A second with the report shown: a program that did not wait has ended by then.
+  EXPECT_EQ(terminal.ExitStatus(1), -1) << "ended without waiting for Enter after its report";
+  terminal.Type("\r");
+  EXPECT_EQ(terminal.ExitStatus(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, LastEnter,
+                         testing::Values(ProgramAndReport{LETTERSETS_PATH, "Для последних слов: { К, М, Р, Ш, }"},
+                                         ProgramAndReport{FIRSTLAST_PATH, "Мама_раму_Папа_кашу_"}),
+                         [](const auto& info) { return std::string(info.index == 0 ? "LetterSets" : "FirstLast"); });
+
 // The terminal's character set is the locale's, whatever it is, and its line
 // end LF arrives as CR LF even where its bytes are Windows-1251 already.
 struct CharsetCase {

@@ -268,6 +268,7 @@ struct WatchCase {
   // Ctrl+C against a failure's report: either the whole report and exit 1,
   // or nothing on OUTPUT and the exit of Ctrl+C; the row runs this many times.
   int reportWholeOrNothing = 0;
+  bool waitsForTheLastEnter = false;  // still running once its report is shown, until the last Enter
 };
 
 void PrintTo(const WatchCase& run, std::ostream* out) { *out << run.name; }
@@ -277,6 +278,7 @@ constexpr unsigned Found = 437;
 // the second to come finds it at 1251 and leaves it so.
 constexpr unsigned Either = 1;
 constexpr const char* Typed = "--keys=a b.\\rc d.\\r\\r";
+constexpr const char* WithoutTheLastEnter = "--keys=a b.\\rc d.\\r";
 constexpr const char* Interrupted = "0xc000013a";
 // Modes that a run changes, set before an answer, which must leave them.
 constexpr const char* Untouched = "--add-input-mode=200";
@@ -285,6 +287,14 @@ constexpr const char* Unprocessed = "--clear-output-mode=1";
 // clang-format off
 const WatchCase WatchCases[] = {
     {"ATypedRun", {"--sample=1500", Typed}, "FIRSTLAST_EXE"},
+    // The report stays until one more Enter, as a console window opened for
+    // the run must: still running a second and a half after the sentences,
+    // and ended by the one Enter typed then. (Wine's console does not draw a
+    // typed run's later lines on the terminal, so the screen is not read.)
+    {"FirstLastWaitsForTheLastEnter", {"--sample=1500", WithoutTheLastEnter, "--then-keys=\\r", "--then-keys-after=1500"},
+     "FIRSTLAST_EXE", "0x0", 0, "", "", nullptr, {}, 1251, 1251, false, false, false, 0, true},
+    {"LetterSetsWaitsForTheLastEnter", {"--sample=1500", WithoutTheLastEnter, "--then-keys=\\r", "--then-keys-after=1500"},
+     "LETTERSETS_EXE", "0x0", 0, "", "", nullptr, {}, 1251, 1251, false, false, false, 0, true},
     {"VirtualTerminalInputOffWhileTyping", {"--add-input-mode=200", "--sample=1500", Typed}, "LETTERSETS_EXE"},
     {"LineEndsProcessedWhileWriting", {"--clear-output-mode=1", "--sample=1500", Typed}, "FIRSTLAST_EXE"},
     {"CtrlCAtAPrompt", {"--ctrl-c=500"}, "LETTERSETS_EXE", Interrupted},
@@ -440,6 +450,9 @@ void WatchOnce(const WatchCase& run) {
     }
   } else {
     EXPECT_EQ(exitCode, run.exitCode) << report;
+  }
+  if (run.waitsForTheLastEnter) {
+    EXPECT_EQ(ValueIn(report, "running-before-then-keys"), "yes") << "ended before the last Enter\n" << report;
   }
   if (run.modesUntouched) {
     EXPECT_EQ(ValueIn(report, "modes-changed"), "no") << "an answer changed the console's modes\n" << report;

@@ -11,6 +11,8 @@
 //   event c|break seen|unseen      whether this process saw the event it sent
 //   shown-at-sample yes|no         whether PROGRAM had written to the console
 //                                  (moved its cursor) by the "during" line
+//   running-before-then-keys yes|no  with --then-keys: whether PROGRAM was
+//                                  still running just before they were typed
 //   modes-changed yes|no           with --poll: whether the console's input or
 //                                  output mode differed from before at any
 //                                  look while PROGRAM ran
@@ -46,6 +48,8 @@
 //   --sample=MS           the "during" line, MS milliseconds after the start
 //                         (with --then, before PROGRAM's input is written)
 //   --keys=TEXT           typed at the console once sampled (\r for Enter)
+//   --then-keys=TEXT      typed MS after --keys, MS from --then-keys-after
+//                         (default 1000)
 //   --ctrl-c=MS, --ctrl-break=MS  the event sent to the console MS after
 //                         PROGRAM first writes to it (moves its cursor)
 //   --ignore-ctrl-c       PROGRAM started with Ctrl+C ignored, as "start /b" does
@@ -171,7 +175,7 @@ int TakeOptions(int argc, char** argv) {
       " code-pages add-input-mode clear-output-mode input input-pipe-nowait output error output-pipe"
       " output-pipe-nowait"
       " output-pipe-full output-write-only then then-start sample keys ctrl-c ctrl-break ignore-ctrl-c timeout"
-      " reader-gone-first poll ";
+      " reader-gone-first poll then-keys then-keys-after ";
   int at = 2;
   for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
     std::string option = argv[at] + 2;
@@ -384,6 +388,12 @@ int main(int argc, char** argv) {
     report += State("during");
     shownAtSample = cursorMoved() ? "yes" : "no";
     if (!keys.empty()) TypeKeys(keys);
+    if (Given("then-keys")) {
+      Sleep(static_cast<DWORD>(Number("then-keys-after", 1000)));
+      report +=
+          std::string("running-before-then-keys ") + (WaitForSingleObject(first, 0) == WAIT_TIMEOUT ? "yes\n" : "no\n");
+      TypeKeys(Unescape(Text("then-keys")));
+    }
   }
   if (eventAfter >= 0) {
     // Where PROGRAM writes to the console, the event comes once it has; into
