@@ -155,6 +155,9 @@ const DecodeCase DecodeCases[] = {
     {"LineEndsEachDoubledInUtf32", "UTF-32BE", Times("\0\0\0\n"s, 100000), Times("\r\n", 100000)},
     {"LineEndsEachDoubledInUtf8", "UTF-8", Times("\n", 300000), Times("\r\n", 300000)},
     {"LineEndsEachDoubledInWindows1251", "CP1251", Times("\n", 300000), Times("\r\n", 300000)},
+    // Last units that the fast case does not take, each alone.
+    {"LastUnitsOutsideTheFastCaseInUtf16", "UTF-16LE", "a\0 \0\xbb\0\xbb\0"s, "a \xbb\xbb"},
+    {"LastUnitsOutsideTheFastCaseInUtf32", "UTF-32BE", "\0\0\0a\0\0\0\xbb\0\0\0\xbb"s, "a\xbb\xbb"},
     // GB18030 over its whole range: four bytes from 0x90 on reach past U+2FFFF.
     {"Gb18030AbovePlaneTwo", "GB18030", "x\xa0\x30\x81\x30 y.\n\xe3\x32\x9a\x35.", "x? y.\r\n?."},
     {"Gb18030AbovePlaneTwoAcrossABlock", "GB18030", std::string(131069, 'a') + "\xa0\x30\x81\x30 c.", std::string(131069, 'a') + "? c."},

@@ -306,6 +306,8 @@ const Decoded DecodedRows[] = {
      "\x81 \x80"
      "a.\r\n.\r\n\r\n"s,
      "?_?a___\r\n"s},
+    // 932's lead bytes lie in two ranges: one of the second, before a trail byte.
+    {"LeadByteOfTheSecondRangeIn932", "932", "a \xe5h.\r\n.\r\n\r\n"s, "a_?___\r\n"s},
     {"NulAfterACharacterIn932", "932", "\x82\xa0\0 b.\r\n.\r\n\r\n"s, "?\0_b___\r\n"s},
     {"Utf8ByItsCodePage", "65001", "x \xd0\x90.\r\n\xd0\x91 \xd0\x92.\r\n\r\n"s, "x_\xd0\x90_\xd0\x91_\xd0\x92_\r\n"s},
     // An unassigned pair is one "?", and what follows is read as it stands.
@@ -517,6 +519,8 @@ const UsageCase UsageCases[] = {
     // came before them, and one that it does not have.
     {"NoConverterForUtf7", {"--encoding=65000"}, "no conversion here for character set \"65000\"; convert the text first, as in \"iconv -f 65000 -t UTF-8 | PROGRAM --encoding=UTF-8\""},
     {"NoSuchCodePage", {"--encoding=12345"}, "unknown character set \"12345\"; \"PROGRAM --help\" tells what it takes"},
+    // No code page has a number of more than five digits.
+    {"TooLongACodePageNumber", {"--encoding=CP0001251"}, "unknown character set \"CP0001251\"; \"PROGRAM --help\" tells what it takes"},
     // Wine's 20932 has characters whose second byte is a full stop.
     {"NoConverterFor20932", {"--encoding=20932"}, "no conversion here for character set \"20932\"; convert the text first, as in \"iconv -f 20932 -t UTF-8 | PROGRAM --encoding=UTF-8\""},
     {"NumberAndMore", {"--encoding=85@"}, "unknown character set \"85@\"; \"PROGRAM --help\" tells what it takes"},

@@ -173,6 +173,18 @@ TEST_P(InputStream, NonBlockingInputIsWaitedOn) {
   EXPECT_GT(outcome.output.size(), 2 * Cp1251("Введите 1e предложение:\r\n").size());  // the report came
 }
 
+// A non-blocking pipe that is empty for a while has not ended: the second
+// sentence, half a second after the first, is read as any other.
+TEST_P(InputStream, NonBlockingInputThatPausesIsWaitedOn) {
+  const std::string first = Cp1251("Мама мыла раму.\r\n");
+  Outcome outcome = RunProgram({.program = GetParam(),
+                                .input = Sentences,
+                                .pausesAt = {first.size()},
+                                .pauseSeconds = 0.5,
+                                .nonBlockingInput = true});
+  ExpectNormalRun(outcome, Expected(GetParam(), Sentences));
+}
+
 TEST_P(InputStream, SilentInputIsWaitedOnWithoutSpinning) {
   Outcome outcome = RunProgram({.program = GetParam(),
                                 .inputKind = InputKind::BytesThenSilence,
@@ -191,6 +203,15 @@ TEST(OutputStream, NonBlockingOutputThatWouldBlockIsWaitedOnWithoutSpinning) {
       RunProgram({.program = FirstLast, .input = input, .nonBlockingOutput = true, .outputUnreadSeconds = 1});
   ExpectNormalRun(outcome, Expected(FirstLast, input));
   EXPECT_LT(outcome.cpuSeconds, 0.4) << "spun while the output was full";
+}
+
+// A long last word whose next read from the pipe is a single byte, that
+// byte copied from the console's block onto the word like any other read.
+TEST(InputPipe, AByteThatComesAloneOntoALongWordIsKept) {
+  const std::string word = std::string(300000, '\xE0');
+  std::string input = "A " + word + "\xE1.\r\nc d.\r\n\r\n";
+  Outcome outcome = RunProgram({.program = FirstLast, .input = input, .pausesAt = {2 + word.size(), 3 + word.size()}});
+  ExpectNormalRun(outcome, Expected(FirstLast, input));
 }
 
 // A pipe on standard input is widened at start to 1 MiB, the most Linux

@@ -23,6 +23,9 @@ TEST_P(ClosedPipe, WritingToItIsReportedWithExitStatusOne) {
   EXPECT_EQ(outcome.exitStatus, 1);
   EXPECT_EQ(outcome.error.rfind(ProgramName(GetParam()) + ": I/O error 232 (", 0), 0u) << outcome.error;
   EXPECT_NE(outcome.error.find(") writing standard output\r\n"), std::string::npos) << outcome.error;
+  // One line, the system's text without its full stop and line end.
+  EXPECT_EQ(outcome.error.find_first_of("\r\n"), outcome.error.size() - 2) << testing::PrintToString(outcome.error);
+  EXPECT_EQ(outcome.error.find(".)"), std::string::npos) << outcome.error;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ClosedPipe, testing::Values(LETTERSETS_PATH, FIRSTLAST_PATH),

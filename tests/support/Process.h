@@ -17,6 +17,10 @@ struct Launch {
   InputKind inputKind = InputKind::Bytes;
   std::string input;            // the bytes, or the path
   std::size_t inputOffset = 0;  // for InputKind::Path: where in the file the program starts reading
+  // For InputKind::Bytes: places in the input where the writing of it stops
+  // for pauseSeconds, so that the program reads what came before alone; POSIX only.
+  std::vector<std::size_t> pausesAt;
+  double pauseSeconds = 0.3;
   OutputKind outputKind = OutputKind::Pipe;
   std::string outputPath;  // for OutputKind::Path
   bool closeError = false;

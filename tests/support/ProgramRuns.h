@@ -46,8 +46,9 @@ inline void ExpectNormalRun(const Outcome& outcome, const std::string& expected)
       ++parted;
     std::size_t from = parted > 40 ? parted - 40 : 0;
     ADD_FAILURE() << "the output differs from byte " << parted << " on (" << outcome.output.size() << " bytes, "
-                  << expected.size() << " expected), from byte " << from << ":\n  expected: "
-                  << Shown(expected.substr(from, 200)) << "\n       got: " << Shown(outcome.output.substr(from, 200));
+                  << expected.size() << " expected), from byte " << from
+                  << ":\n  expected: " << Shown(expected.substr(from, 200))
+                  << "\n       got: " << Shown(outcome.output.substr(from, 200));
   }
   EXPECT_EQ(outcome.error, "");
   EXPECT_EQ(outcome.exitStatus, 0);

@@ -127,7 +127,8 @@ Outcome RunProgram(const Launch& launch) {
   Outcome outcome;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(launch.timeoutSeconds);
   auto outputReadFrom = std::chrono::steady_clock::now() + std::chrono::duration<double>(launch.outputUnreadSeconds);
-  std::size_t written = 0;
+  std::size_t written = 0, pausesPassed = 0;
+  std::chrono::steady_clock::time_point resumeAt{};
   int status = 0;
   rusage usage{};
   bool exited = false;
@@ -136,16 +137,29 @@ Outcome RunProgram(const Launch& launch) {
       ::close(inFd);
       inFd = -1;
     }
+    // As far as the next pause, and on once it has lasted.
+    std::size_t writable = launch.input.size();
+    if (pausesPassed < launch.pausesAt.size() && written >= launch.pausesAt[pausesPassed]) {
+      auto now = std::chrono::steady_clock::now();
+      if (resumeAt == std::chrono::steady_clock::time_point{})
+        resumeAt = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(launch.pauseSeconds));
+      if (now >= resumeAt) {
+        ++pausesPassed;
+        resumeAt = {};
+      }
+    }
+    if (pausesPassed < launch.pausesAt.size()) writable = std::min(writable, launch.pausesAt[pausesPassed]);
     pollfd fds[3];
     int count = 0;
-    if (inFd >= 0 && written < launch.input.size()) fds[count++] = {inFd, POLLOUT, 0};
+    if (inFd >= 0 && written < writable) fds[count++] = {inFd, POLLOUT, 0};
     if (outFd >= 0 && std::chrono::steady_clock::now() >= outputReadFrom) fds[count++] = {outFd, POLLIN, 0};
     if (errFd >= 0) fds[count++] = {errFd, POLLIN, 0};
     ::poll(fds, static_cast<nfds_t>(count), 20);
     for (int i = 0; i < count; ++i) {
       if (!fds[i].revents) continue;
       if (fds[i].fd == inFd) {
-        ssize_t n = ::write(inFd, launch.input.data() + written, launch.input.size() - written);
+        ssize_t n = ::write(inFd, launch.input.data() + written, writable - written);
         if (n > 0)
           written += static_cast<std::size_t>(n);
         else if (n < 0 && errno == EPIPE)
