@@ -86,75 +86,49 @@ bool CpuFlags(std::initializer_list<const char*> flags) {
   return false;
 }
 bool ProcessorForms() { return CpuFlags({"avx2"}); }
-bool ProcessorVbmi() { return CpuFlags({"avx2", "avx512vbmi", "avx512bw", "avx512vl"}); }
 #elif defined(TEXT_AVX2_FORMS)
 bool ProcessorForms() { return __builtin_cpu_supports("avx2"); }
-bool ProcessorVbmi() {
-  return ProcessorForms() && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vl");
-}
 #else
 bool ProcessorForms() { return false; }
-bool ProcessorVbmi() { return false; }
 #endif
 
 // The program takes the vector forms by itself wherever the processor has
 // them, and only there.
-TEST(ScanForms, AreChosenAtStartAsTheProcessorHasThem) {
-  EXPECT_EQ(text::forms::Avx2, ProcessorForms());
-  EXPECT_EQ(text::forms::Vbmi, ProcessorVbmi());
-}
+TEST(ScanForms, AreChosenAtStartAsTheProcessorHasThem) { EXPECT_EQ(text::forms::Avx2, ProcessorForms()); }
 
-// The forms follow the processor's features: VBMI's only with all three of
-// AVX-512's parts they use, and AVX2 (Skylake-SP has AVX-512 BW and VL but
-// no VBMI).
+// The forms follow the processor's features: AVX2's where it has AVX2.
 TEST(ScanForms, FollowTheProcessorsFeatures) {
   struct Row {
     const char* processor;
     text::forms::ProcessorFeatures has;
-    bool avx2, vbmi;
+    bool avx2;
   };
-  const Row rows[] = {
-      {"no vector instructions", {}, false, false},
-      {"Haswell", {.avx2 = true}, true, false},
-      {"Skylake-SP", {.avx2 = true, .avx512bw = true, .avx512vl = true}, true, false},
-      {"VBMI without VL", {.avx2 = true, .avx512bw = true, .avx512vbmi = true}, true, false},
-      {"VBMI without BW", {.avx2 = true, .avx512vl = true, .avx512vbmi = true}, true, false},
-      {"Ice Lake", {.avx2 = true, .avx512bw = true, .avx512vl = true, .avx512vbmi = true}, true, true},
-  };
+  const Row rows[] = {{"no vector instructions", {}, false}, {"Haswell", {.avx2 = true}, true}};
   for (const Row& row : rows) {
     text::forms::ChosenForms chosen = text::forms::Choose(row.has);
 #ifdef TEXT_AVX2_FORMS
     EXPECT_EQ(chosen.avx2, row.avx2) << row.processor;
-    EXPECT_EQ(chosen.vbmi, row.vbmi) << row.processor;
 #else
-    EXPECT_FALSE(chosen.avx2 || chosen.vbmi) << row.processor << ": no vector forms are built";
+    EXPECT_FALSE(chosen.avx2) << row.processor << ": no vector forms are built";
 #endif
   }
 }
 
-// Each test runs three times: with the plain forms that run where the
-// processor has no vector instructions, and with the vector forms where it
-// has them, without and with AVX-512 VBMI.
-enum class Forms { Plain, Avx2, Vbmi };
+// Each test runs twice: with the plain forms that run where the processor
+// has no vector instructions, and with the vector forms where it has them.
+enum class Forms { Plain, Avx2 };
 
 class Scans : public testing::TestWithParam<Forms> {
  protected:
   void SetUp() override {
     if (GetParam() == Forms::Avx2 && !ProcessorForms()) GTEST_SKIP() << "this processor has no AVX2";
-    if (GetParam() == Forms::Vbmi && !ProcessorVbmi()) GTEST_SKIP() << "this processor has no AVX-512 VBMI";
-    text::forms::Avx2 = GetParam() != Forms::Plain;
-    text::forms::Vbmi = GetParam() == Forms::Vbmi;
+    text::forms::Avx2 = GetParam() == Forms::Avx2;
   }
-  void TearDown() override {
-    text::forms::Avx2 = ProcessorForms();
-    text::forms::Vbmi = ProcessorVbmi();
-  }
+  void TearDown() override { text::forms::Avx2 = ProcessorForms(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, Scans, testing::Values(Forms::Plain, Forms::Avx2, Forms::Vbmi), [](const auto& info) {
-  return info.param == Forms::Plain ? "Plain" : info.param == Forms::Avx2 ? "Avx2" : "Vbmi";
-});
+INSTANTIATE_TEST_SUITE_P(Forms, Scans, testing::Values(Forms::Plain, Forms::Avx2),
+                         [](const auto& info) { return info.param == Forms::Plain ? "Plain" : "Avx2"; });
 
 TEST_P(Scans, EachScanIsItsPlainLoopAtEveryLengthAndAlignment) {
   std::mt19937 random(1251);

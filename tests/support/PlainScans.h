@@ -8,10 +8,9 @@
 // start are back afterwards.
 template <typename Run>
 auto WithPlainScans(Run run) {
-  bool chosenAvx2 = text::forms::Avx2, chosenVbmi = text::forms::Vbmi;
-  text::forms::Avx2 = text::forms::Vbmi = false;
+  bool chosenAvx2 = text::forms::Avx2;
+  text::forms::Avx2 = false;
   auto result = run();
   text::forms::Avx2 = chosenAvx2;
-  text::forms::Vbmi = chosenVbmi;
   return result;
 }

@@ -14,9 +14,6 @@ forms::ProcessorFeatures ThisProcessor() {
 #ifdef TEXT_AVX2_FORMS
   __builtin_cpu_init();
   has.avx2 = __builtin_cpu_supports("avx2");
-  has.avx512bw = __builtin_cpu_supports("avx512bw");
-  has.avx512vl = __builtin_cpu_supports("avx512vl");
-  has.avx512vbmi = __builtin_cpu_supports("avx512vbmi");
 #endif
   return has;
 }
@@ -26,7 +23,6 @@ const forms::ChosenForms Chosen = forms::Choose(ThisProcessor());
 }  // namespace
 
 bool forms::Avx2 = Chosen.avx2;
-bool forms::Vbmi = Chosen.vbmi;
 
 // Each scan is its plain loop, from where its AVX2 form stopped.
 

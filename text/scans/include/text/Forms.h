@@ -19,34 +19,24 @@ namespace text::forms {
 // processor has AVX2; false where no AVX2 forms are built. Forcible for the
 // tests and fuzz targets, which hold each form to the other on one machine.
 extern bool Avx2;
-// Whether the AVX2 forms of the marking scans pass over their blocks with
-// AVX-512 VBMI, whose byte permute looks a byte up in a set of 256 bits in
-// one step where AVX2 takes three: set once, at start, to whether the
-// processor has it (with AVX-512 BW and VL); forcible as Avx2 is.
-extern bool Vbmi;
 
 // What of the processor decides the forms.
 struct ProcessorFeatures {
   bool avx2 = false;
-  bool avx512bw = false;
-  bool avx512vl = false;
-  bool avx512vbmi = false;
 };
 
 struct ChosenForms {
   bool avx2;
-  bool vbmi;
 };
 
 // The forms taken on a processor with these features: AVX2 where it has
-// AVX2, VBMI's where it has AVX2 and all three of AVX-512's parts that they
-// use. Neither where no vector forms are built.
+// AVX2; none where no vector forms are built.
 constexpr ChosenForms Choose(const ProcessorFeatures& has) {
 #ifdef TEXT_AVX2_FORMS
-  return {has.avx2, has.avx2 && has.avx512bw && has.avx512vl && has.avx512vbmi};
+  return {has.avx2};
 #else
   static_cast<void>(has);
-  return {false, false};
+  return {false};
 #endif
 }
 
