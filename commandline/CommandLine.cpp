@@ -69,7 +69,7 @@ void WriteVersion(const char* programName) {
 }  // namespace
 
 bool Answered(int argc, char** argv, const char* programName, const ProgramDescription& description) {
-  std::string_view answer;  // the first --help or --version asked for
+  std::string_view answer;  // the --help or --version asked for
   const char* encoding = nullptr;
   for (int k = 1; k < argc; ++k) {
     std::string_view argument = argv[k];
@@ -82,9 +82,13 @@ bool Answered(int argc, char** argv, const char* programName, const ProgramDescr
     }
     // "-" is standard input, which the programs read in any case.
     if (argument == "-") continue;
+    // As GNU programs read them, in the order given: an answer asked for
+    // before anything wrong is given whatever follows it.
     if (usage::IsHelp(argument) || argument == "--version") {
-      if (answer.empty()) answer = argument;
-    } else if (argument == Encoding || argument.starts_with("--encoding=")) {
+      answer = argument;
+      break;
+    }
+    if (argument == Encoding || argument.starts_with("--encoding=")) {
       const char* named = argument == Encoding ? (k + 1 < argc ? argv[++k] : "") : argv[k] + Encoding.size() + 1;
       if (!*named) FailUsage("\"--encoding\" needs the name of a character set", programName);
       if (encoding)

@@ -35,6 +35,12 @@ bool StreamsConverted = false;
 // memory, which leaves nothing of it in the buffer.
 bool LastReadStraight = false;
 bool Interactive = false;
+bool Typed = false;
+// Typed input that ends in mid-line (Ctrl+D twice on a POSIX terminal)
+// leaves the cursor after what was typed: what is shown next starts on a
+// line of its own, as after an Enter.
+bool TypedLineOpen = false;
+bool LineEndOwed = false;
 const char* ProgramName = "";
 // The set a terminal's text is in, found once at start: raw Windows-1251
 // where terminals are not converted.
@@ -108,6 +114,11 @@ void Flush(bool atEnd = false) {
 
 void Append(const unsigned char* bytes, std::size_t count) {
   if (count == 0) return;  // an empty text may have no address, which memcpy must not get
+  if (LineEndOwed) {
+    static constexpr unsigned char LineEnd[] = {CarriageReturn, LineFeed};
+    LineEndOwed = false;
+    Append(LineEnd, sizeof LineEnd);
+  }
   if (count > OutputCapacity - OutputCount) {
     Flush();
     if (count >= OutputCapacity) {
@@ -157,7 +168,13 @@ std::size_t ReadDecodedOrFail(unsigned char* buffer, std::size_t capacity) {
 // As ReadRawOrFail, in Windows-1251: decoded where the input is in another
 // character set, into a buffer of a whole block.
 std::size_t ReadOrFail(unsigned char* buffer, std::size_t capacity) {
-  return DecodesInput ? ReadDecodedOrFail(buffer, capacity) : ReadRawOrFail(buffer, capacity);
+  std::size_t count = DecodesInput ? ReadDecodedOrFail(buffer, capacity) : ReadRawOrFail(buffer, capacity);
+  if (Typed && count > 0) TypedLineOpen = buffer[count - 1] != LineFeed;
+  if (Typed && count == 0 && TypedLineOpen) {
+    TypedLineOpen = false;
+    LineEndOwed = Interactive;
+  }
+  return count;
 }
 
 void DecodeInput(const charsets::Charset& charset) {
@@ -206,9 +223,10 @@ void Start(const char* programName) {
   DecodesInput = EncodesOutput = false;
   if (int error = 0; !platform::Start(error)) FailIo(error, "setting up the console");
   Interactive = platform::OutputIsInteractive();
-  bool typed = platform::InputIsTyped();
+  Typed = platform::InputIsTyped();
+  TypedLineOpen = LineEndOwed = false;
   bool terminalsConverted = ConvertsTerminals(TerminalText);
-  if (terminalsConverted && typed) DecodeInput(TerminalText);
+  if (terminalsConverted && Typed) DecodeInput(TerminalText);
   // A person's line ends: LF, which a POSIX terminal shows as CR LF itself.
   if (terminalsConverted && Interactive) EncodeOutput(TerminalText);
 }

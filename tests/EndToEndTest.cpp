@@ -214,7 +214,12 @@ const ArgumentCase ArgumentCases[] = {
 #endif
     {"Version", {"--version"}, "PROGRAM (lettersets-firstlast) " PROGRAM_VERSION LINE_END "Copyright (c) ", "", 0},
     {"UnknownArgument", {"-x"}, "", "unknown argument \"-x\"; \"PROGRAM --help\" tells what it takes", 2},
-    {"ArgumentAfterHelp", {"--help", "x"}, "",
+    // In the order given: what follows an answer is not read; what comes before it is.
+    {"ArgumentAfterHelp", {"--help", "x"}, "Использование: PROGRAM " FORMS LINE_END, "", 0},
+    {"UnknownOptionAfterHelp", {"--help", "--bogus"}, "Использование: PROGRAM " FORMS LINE_END, "", 0},
+    {"UnknownSetAfterVersion", {"--version", "--encoding=NO-SUCH-SET"}, "PROGRAM (lettersets-firstlast) " PROGRAM_VERSION LINE_END "Copyright (c) ", "", 0},
+    {"UnknownOptionBeforeHelp", {"--bogus", "--help"}, "", "unknown argument \"--bogus\"; \"PROGRAM --help\" tells what it takes", 2},
+    {"ArgumentBeforeHelp", {"x", "--help"}, "",
      "unknown argument \"x\"; the program reads standard input, as in \"PROGRAM < x\"", 2},
     // A file's name: the programs read standard input, and say so.
     {"AFileName", {"file.txt"}, "",

@@ -121,6 +121,27 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, LastEnter,
                                          ProgramAndReport{FIRSTLAST_PATH, "Мама_раму_Папа_кашу_"}),
                          [](const auto& info) { return std::string(info.index == 0 ? "LetterSets" : "FirstLast"); });
 
+// Input ended in mid-line, by Ctrl+D twice, leaves the cursor after what
+// was typed: the next prompt, or the report, starts on a line of its own.
+TEST(TerminalTest, InputEndedInMidLineLeavesWhatFollowsOnALineOfItsOwn) {
+  for (const char* program : {LETTERSETS_PATH, FIRSTLAST_PATH}) {
+    SCOPED_TRACE(ProgramName(program));
+    Terminal first(ProgramCommand(program), Locale());
+    ASSERT_TRUE(first.Shows("предложение:\r\n")) << first.output;
+    first.Type("Мама мыла\x04\x04");
+    EXPECT_TRUE(first.Shows("Мама мыла\r\nВведите 2")) << first.output;
+    EXPECT_EQ(first.ExitStatus(), 0);
+    Terminal second(ProgramCommand(program), Locale());
+    second.Type("Мама мыла раму.\r");
+    ASSERT_TRUE(second.Shows("Введите 2")) << second.output;
+    second.Type("Папа ел\x04\x04");
+    EXPECT_TRUE(second.ReadUntil([&] { return second.output.find("Папа ел\r\n") != std::string::npos; }))
+        << second.output;
+    EXPECT_EQ(second.output.find("Папа елДля"), std::string::npos) << second.output;
+    EXPECT_EQ(second.ExitStatus(), 0);
+  }
+}
+
 // The terminal's character set is the locale's, whatever it is, and its line
 // end LF arrives as CR LF even where its bytes are Windows-1251 already.
 struct CharsetCase {

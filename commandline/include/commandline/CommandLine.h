@@ -24,13 +24,14 @@ struct ProgramDescription {
 // --encoding, ending the program with status 2 before anything is read.
 // --help (or -h, and /? on Windows) writes the usage text, --version the
 // program's name, package, version, copyright and licence, and each gives
-// true, whatever else is asked (the first of them wins): the program then
-// ends with status 0. "-" is standard input, which the program reads in any
-// case, and changes nothing. An unknown option (and "/?" but on Windows) is
-// named on standard error, and an operand (a file's name, say, or anything
-// but "-" after "--") too, with the reminder that the program reads
-// standard input; either ends the program with status 2. Call after
-// console::Start.
+// true: the program then ends with status 0. The arguments are read in the
+// order given, as GNU programs read them: the first answer asked for is
+// given whatever follows it, and an argument refused before it is refused.
+// "-" is standard input, which the program reads in any case, and changes
+// nothing. An unknown option (and "/?" but on Windows) is named on standard
+// error, and an operand (a file's name, say, or anything but "-" after
+// "--") too, with the reminder that the program reads standard input;
+// either ends the program with status 2. Call after console::Start.
 bool Answered(int argc, char** argv, const char* programName, const ProgramDescription& description);
 
 }  // namespace commandline

@@ -1,5 +1,5 @@
 // The prompt both programs write before each sentence, "Введите <label>
-// предложение:", followed by a line end.
+// предложение:"; the line end after it is the caller's.
 #pragma once
 
 #include <string_view>
