@@ -31,7 +31,7 @@ unsigned char DecodedByte(char32_t code) {
 // which stands for no character.
 unsigned char ReadAs(unsigned char byte) { return byte != 0 && CodePointOf(byte) == 0 ? Unknown : byte; }
 
-// The sets the edge converts itself, by their folded names.
+// The sets converted here, by their folded names.
 struct BuiltIn {
   std::string_view folded;
   CharsetKind kind;

@@ -1,4 +1,4 @@
-// The conversion edge on the in-memory console: UTF-8 whose characters fall
+// The character sets through the in-memory console: UTF-8 whose characters fall
 // across every place of the reads is decoded as if read whole, and the
 // encoder's line ends hold across the writes they are split between.
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ TEST(ConversionOnMemory, Utf16IsDecodedAcrossAnyRead) {
   }
 }
 
-// Every kind of set the edge reads, with CR LF, a CR alone, an LF alone,
+// Every kind of set that is read, with CR LF, a CR alone, an LF alone,
 // byte-order marks, malformed sequences and a character cut off at the
 // end: read a byte at a time, or in any pieces, it gives what it gives when
 // read whole.

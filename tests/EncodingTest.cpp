@@ -425,7 +425,7 @@ TEST_P(EveryListedSet, IsTakenExactlyOrRefusedBeforeReading) {
     ASSERT_EQ(outcome.exitStatus, 0) << name << ": " << outcome.error;
     std::u32string decoded;
 #ifdef _WIN32
-    // UTF-16 and UTF-32 by their numbers, which the edge converts itself
+    // UTF-16 and UTF-32 by their numbers, which the programs convert themselves
     // and the code-page functions do not: their own rows hold them.
     if (!FromCharset(name, valid, decoded)) continue;
 #endif
@@ -501,7 +501,7 @@ const UsageCase UsageCases[] = {
     {"EqualsAfterASet", {"--encoding=UTF-8="}, "unknown character set \"UTF-8=\"; \"PROGRAM --help\" tells what it takes"},
     {"ControlByte", {"--encoding=\x01"}, "unknown character set \"\x01\"; \"PROGRAM --help\" tells what it takes"},
 #ifndef _WIN32
-    // Sets that the edge could not read exactly as a stream: with shifts,
+    // Sets that could not be read exactly as a stream: with shifts,
     // escapes or a state, without "?", or of wide code units under their
     // own names.
     {"NoConverterForUtf7", {"--encoding=UTF-7"}, "no conversion here for character set \"UTF-7\"; convert the text first, as in \"iconv -f UTF-7 -t UTF-8 | PROGRAM --encoding=UTF-8\""},

@@ -1,5 +1,5 @@
 // The system's character sets on Windows: its code pages, by number. The
-// edge converts UTF-8, UTF-16, UTF-32 and 1251 itself, by their numbers too.
+// library converts UTF-8, UTF-16, UTF-32 and 1251 itself, by their numbers too.
 // A single-byte page is read through its chart, and a double-byte page (932,
 // 936, 949, 950, ...) through the system's conversion, a run of whole
 // characters at a time; each page is measured when it is opened and taken
