@@ -414,25 +414,32 @@ std::vector<unsigned char> RandomUtf16(std::mt19937& random, std::size_t length,
   return run;
 }
 
-TEST_P(Scans, DecodingCyrillicUtf16IsItsPlainLoopAtEveryLengthAndAlignment) {
-  std::mt19937 random(1200);
+// A decoder by code units of unit bytes held to its plain loop: runs of
+// units made by run, in both orders, with stops rare to common, at every
+// length up to longest (in steps that grow by growth percent of the
+// length) and at every alignment, into room for exactly as many bytes as
+// the run has units.
+using UnitDecoder = void (*)(const unsigned char*&, const unsigned char*, unsigned char*&, bool);
+using UnitRun = std::vector<unsigned char> (*)(std::mt19937&, std::size_t, int, bool);
+
+void ExpectUnitDecoderIsItsPlainLoop(std::size_t unit, std::mt19937 random, std::size_t longest, std::size_t growth,
+                                     UnitRun run, UnitDecoder form, UnitDecoder plain) {
   for (bool bigEndian : {false, true}) {
     for (int stopPercent : {0, 1, 10, 50}) {
-      for (std::size_t length = 0; length <= 300; ++length) {
+      for (std::size_t length = 0; length <= longest; length += 1 + length * growth / 100) {
         for (std::size_t offset = 0; offset < 64; offset += 7) {
-          std::vector<unsigned char> buffer = RandomUtf16(random, 64 + length, stopPercent, bigEndian);
+          std::vector<unsigned char> buffer = run(random, 64 + length, stopPercent, bigEndian);
           const unsigned char* begin = buffer.data() + offset;
           const unsigned char* end = begin + length;
           SCOPED_TRACE(testing::Message() << (bigEndian ? "big" : "little") << "-endian, length " << length
                                           << ", offset " << offset << ", " << stopPercent << "% stops");
-          // Room for exactly as many bytes as the run has units.
-          std::vector<unsigned char> decoded(std::max<std::size_t>(length / 2, 1)), expected(decoded.size());
+          std::vector<unsigned char> decoded(std::max<std::size_t>(length / unit, 1)), expected(decoded.size());
           const unsigned char* in = begin;
           unsigned char* out = decoded.data();
-          charsets::DecodeCyrillicUtf16(in, end, out, bigEndian);
+          form(in, end, out, bigEndian);
           const unsigned char* plainIn = begin;
           unsigned char* plainOut = expected.data();
-          PlainDecodeCyrillicUtf16(plainIn, end, plainOut, bigEndian);
+          plain(plainIn, end, plainOut, bigEndian);
           ASSERT_EQ(in - begin, plainIn - begin);
           ASSERT_EQ(out - decoded.data(), plainOut - expected.data());
           ASSERT_TRUE(std::equal(decoded.data(), out, expected.data()));
@@ -440,6 +447,11 @@ TEST_P(Scans, DecodingCyrillicUtf16IsItsPlainLoopAtEveryLengthAndAlignment) {
       }
     }
   }
+}
+
+TEST_P(Scans, DecodingCyrillicUtf16IsItsPlainLoopAtEveryLengthAndAlignment) {
+  ExpectUnitDecoderIsItsPlainLoop(2, std::mt19937(1200), 300, 0, RandomUtf16, charsets::DecodeCyrillicUtf16,
+                                  PlainDecodeCyrillicUtf16);
 }
 
 // The plain loop of DecodeCyrillicUtf32, by its contract.
@@ -482,31 +494,8 @@ std::vector<unsigned char> RandomUtf32(std::mt19937& random, std::size_t length,
 }
 
 TEST_P(Scans, DecodingCyrillicUtf32IsItsPlainLoopAtEveryLengthAndAlignment) {
-  std::mt19937 random(3200);
-  for (bool bigEndian : {false, true}) {
-    for (int stopPercent : {0, 1, 10, 50}) {
-      for (std::size_t length = 0; length <= 600; length += 1 + length / 100) {
-        for (std::size_t offset = 0; offset < 64; offset += 7) {
-          std::vector<unsigned char> buffer = RandomUtf32(random, 64 + length, stopPercent, bigEndian);
-          const unsigned char* begin = buffer.data() + offset;
-          const unsigned char* end = begin + length;
-          SCOPED_TRACE(testing::Message() << (bigEndian ? "big" : "little") << "-endian, length " << length
-                                          << ", offset " << offset << ", " << stopPercent << "% stops");
-          // Room for exactly as many bytes as the run has units.
-          std::vector<unsigned char> decoded(std::max<std::size_t>(length / 4, 1)), expected(decoded.size());
-          const unsigned char* in = begin;
-          unsigned char* out = decoded.data();
-          charsets::DecodeCyrillicUtf32(in, end, out, bigEndian);
-          const unsigned char* plainIn = begin;
-          unsigned char* plainOut = expected.data();
-          PlainDecodeCyrillicUtf32(plainIn, end, plainOut, bigEndian);
-          ASSERT_EQ(in - begin, plainIn - begin);
-          ASSERT_EQ(out - decoded.data(), plainOut - expected.data());
-          ASSERT_TRUE(std::equal(decoded.data(), out, expected.data()));
-        }
-      }
-    }
-  }
+  ExpectUnitDecoderIsItsPlainLoop(4, std::mt19937(3200), 600, 1, RandomUtf32, charsets::DecodeCyrillicUtf32,
+                                  PlainDecodeCyrillicUtf32);
 }
 
 // A map of a single-byte set as an EBCDIC one has it: every byte to another
