@@ -1,6 +1,7 @@
 #include "charsets/Charsets.h"
 
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "Recoding.h"
@@ -255,7 +256,8 @@ void DecodeSystem(Decoder& decoder, const unsigned char*& in, const unsigned cha
   char32_t codes[4096];
   for (;;) {
     auto room = static_cast<std::size_t>((outEnd - out) / MostPut);
-    std::size_t count = DecodeSystemStream(decoder.system, in, end, codes, room < 4096 ? room : 4096, atEnd);
+    std::size_t count =
+        DecodeSystemStream(decoder.system, in, end, codes, room < std::size(codes) ? room : std::size(codes), atEnd);
     if (count == 0) return;
     for (std::size_t i = 0; i < count; ++i) Put(decoder, out, DecodedByte(codes[i]));
   }

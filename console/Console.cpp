@@ -42,8 +42,10 @@ bool Typed = false;
 bool TypedLineOpen = false;
 bool LineEndOwed = false;
 const char* ProgramName = "";
-// The set a terminal's text is in, found once at start: raw Windows-1251
-// where terminals are not converted.
+// The name of the set a terminal's text is in, asked for once at start (null
+// where terminals are not converted), and the set: raw Windows-1251 where
+// they are not converted or the system has no converter for it.
+const char* TerminalCharsetName = nullptr;
 charsets::Charset TerminalText;
 
 // Standard input in another character set is read into RawInput, and
@@ -189,14 +191,14 @@ void EncodeOutput(const charsets::Charset& charset) {
 }
 
 // Whether this platform converts terminals (a Windows console is switched
-// to code page 1251 instead); charset is the set their text is in, or raw
-// Windows-1251 where they are not converted or the system has no converter
-// for it, which leaves the raw bytes the best there is.
-bool ConvertsTerminals(charsets::Charset& charset) {
-  charset = charsets::Charset{};
-  const char* name = platform::TerminalCharsetName();
-  if (!name) return false;
-  if (charsets::FindCharset(name, name, charset) != charsets::Found::Yes) charset = charsets::Charset{};
+// to code page 1251 instead), with the set their text is in found: where
+// the system has no converter for it, the raw bytes are the best there is.
+bool ConvertsTerminals() {
+  TerminalText = charsets::Charset{};
+  TerminalCharsetName = platform::TerminalCharsetName();
+  if (!TerminalCharsetName) return false;
+  if (charsets::FindCharset(TerminalCharsetName, TerminalCharsetName, TerminalText) != charsets::Found::Yes)
+    TerminalText = charsets::Charset{};
   return true;
 }
 
@@ -225,7 +227,7 @@ void Start(const char* programName) {
   Interactive = platform::OutputIsInteractive();
   Typed = platform::InputIsTyped();
   TypedLineOpen = LineEndOwed = false;
-  bool terminalsConverted = ConvertsTerminals(TerminalText);
+  bool terminalsConverted = ConvertsTerminals();
   if (terminalsConverted && Typed) DecodeInput(TerminalText);
   // A person's line ends: LF, which a POSIX terminal shows as CR LF itself.
   if (terminalsConverted && Interactive) EncodeOutput(TerminalText);
@@ -233,7 +235,7 @@ void Start(const char* programName) {
 
 charsets::Found UseEncoding(const char* name) {
   charsets::Charset charset;
-  charsets::Found found = charsets::FindCharset(name, platform::TerminalCharsetName(), charset);
+  charsets::Found found = charsets::FindCharset(name, TerminalCharsetName, charset);
   if (found != charsets::Found::Yes) return found;
   StreamsConverted = true;
   if (!platform::InputIsTyped()) DecodeInput(charset);

@@ -9,7 +9,8 @@
 
 // The frame of a run: the console started, the command line answered or the
 // run gone on with, the console switched for it, the run, and the console
-// left as it was found. Running out of memory anywhere is caught here alone.
+// left as it was found. The C++ library's lack of memory is caught here
+// alone; the console and the texts report their own.
 int main(int argc, char** argv) try {
   constexpr const char* Name = "firstlast";
   console::Start(Name);

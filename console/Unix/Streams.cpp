@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <string>
 
 #include "../PosixConventions.h"
 #include "charsets/CharsetName.h"
