@@ -194,6 +194,34 @@ TEST_P(InputStream, SilentInputIsWaitedOnWithoutSpinning) {
   EXPECT_LT(outcome.cpuSeconds, 0.2);
 }
 
+// Under a preloaded library that takes a timer's signal every millisecond,
+// as a sampling profiler's does, the program's reads, waits and writes end
+// now and then with EINTR or with less done: it takes each up again, and
+// the run is as it would be without.
+TEST_P(InputStream, CallsThatASignalInterruptsAreTakenUpAgain) {
+  if (UnderEmulator()) GTEST_SKIP() << "a library preloaded into the emulator would be loaded into it too";
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  std::string sanitizerOptions = std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0";
+  const std::string first = Cp1251("Мама мыла раму.\r\n");
+  const std::string longWord = std::string(4u << 20, 'w') + " b.\r\n.\r\n\r\n";
+  const struct {
+    const char* streams;
+    Launch launch;
+  } rows[] = {
+      {"input that pauses", {.input = Sentences, .pausesAt = {first.size()}}},
+      {"non-blocking input that pauses", {.input = Sentences, .pausesAt = {first.size()}, .nonBlockingInput = true}},
+      {"output left unread", {.input = longWord, .outputUnreadSeconds = 0.3}},
+      {"non-blocking output left unread", {.input = longWord, .nonBlockingOutput = true, .outputUnreadSeconds = 0.3}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.streams);
+    Launch launch = row.launch;
+    launch.program = GetParam();
+    launch.environment = {{"LD_PRELOAD", INTERRUPTING_TIMER_PATH}, {"ASAN_OPTIONS", sanitizerOptions}};
+    ExpectNormalRun(RunProgram(launch), Expected(GetParam(), launch.input));
+  }
+}
+
 // Standard output handed over non-blocking, into a pipe that its reader
 // leaves full for a second: the program waits for room rather than trying
 // again and again. firstlast writes a long word, far more than the pipe holds.
