@@ -367,6 +367,10 @@ const WatchCase WatchCases[] = {
      1251, 1251, false, false, true},
     {"HelpFromAFile", {"--input=INPUT", "--output-pipe", "--poll", Untouched, Unprocessed}, "LETTERSETS_EXE", "0x0", 0, "", "", nullptr,
      {"--help"}, 1251, 1251, false, false, true},
+    // The reader of the output goes, and no Ctrl+C comes: the broken pipe is
+    // reported at once, not waited on as though Ctrl+C had ended the reader.
+    {"ABrokenPipeAtTheConsole", {"--input=LONG_INPUT", "--output-pipe-full", "--reader-gone-first", "--timeout=5000"},
+     "FIRSTLAST_EXE", "0x1", 1251},
     // The reader of the output goes, and the broken pipe is being reported
     // when Ctrl+C comes: the report is whole, or never begun.
     {"CtrlCWhileABrokenPipeIsReported",

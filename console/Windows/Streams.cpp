@@ -311,13 +311,13 @@ namespace {
 
 // Ctrl+C reaches every program on the console, in no set order: a reader of
 // the output pipe may end on it before this program's handler has run, so
-// that the write fails. Such a failure is no failure of the run: it waits a
-// moment for the handler to say that output is stopped.
-bool ReaderWentOnInterrupt(DWORD failure) {
-  if (!OutputPipe || (failure != ERROR_BROKEN_PIPE && failure != ERROR_NO_DATA) || GetConsoleCP() == 0) return false;
+// that the write fails. Such a failure is no failure of the run: the report
+// waits a moment for the handler, and once output is stopped it is never
+// begun (ExitReporting awaits the end).
+void AwaitAnInterruptThatEndedTheReader(DWORD failure) {
+  if (!OutputPipe || (failure != ERROR_BROKEN_PIPE && failure != ERROR_NO_DATA) || GetConsoleCP() == 0) return;
   ULONGLONG deadline = GetTickCount64() + 200;
   while (!OutputStopped && GetTickCount64() < deadline) Sleep(1);
-  return OutputStopped;
 }
 
 }  // namespace
@@ -334,8 +334,8 @@ bool Write(const unsigned char* bytes, std::size_t count, int& error) {
     BOOL wrote = WriteFile(Output, bytes, static_cast<DWORD>(std::min(count, OutputLimit)), &written, nullptr);
     DWORD failure = GetLastError();
     ReleaseSRWLockExclusive(&WriteLock);
-    if (!wrote && ReaderWentOnInterrupt(failure)) AwaitTheEnd();
     if (!wrote) {
+      AwaitAnInterruptThatEndedTheReader(failure);
       error = static_cast<int>(failure);
       return false;
     }

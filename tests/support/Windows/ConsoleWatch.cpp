@@ -32,7 +32,7 @@
 //                         read end is closed 50 ms after the event is sent;
 //                         the event comes MS after the pipe first holds bytes
 //   --reader-gone-first   with --output-pipe-full, the read end closed as soon
-//                         as the pipe holds bytes, before the event
+//                         as the pipe holds bytes, before the event if any
 //   --output-write-only   standard output the console opened for writing alone
 //   --then=PROGRAM2       PROGRAM's output piped into PROGRAM2, whose output is
 //                         the console; PROGRAM2 starts once PROGRAM has set
@@ -395,18 +395,22 @@ int main(int argc, char** argv) {
       TypeKeys(Unescape(Text("then-keys")));
     }
   }
-  if (eventAfter >= 0) {
-    // Where PROGRAM writes to the console, the event comes once it has; into
-    // a full pipe, once its bytes are there, so that it is surely writing
-    // (and its handler long set) however slowly a loaded machine starts it.
-    bool writesToConsole = output == ConsoleOutput || outputWriteOnly;
-    for (int waited = 0; writesToConsole && !cursorMoved() && waited < 10000; waited += 5) Sleep(5);
+  // Into a full pipe, the event comes once its bytes are there, so that
+  // PROGRAM is surely writing (and its handler long set) however slowly a
+  // loaded machine starts it; the reader that goes first goes then, with
+  // an event or without.
+  if (outputPipeFull && (eventAfter >= 0 || readerGoneFirst)) {
     DWORD waiting = 0;
-    for (int waited = 0; outputPipeFull && waiting == 0 && waited < 20000; waited += 5) {
+    for (int waited = 0; waiting == 0 && waited < 20000; waited += 5) {
       if (!PeekNamedPipe(pipeRead, nullptr, 0, nullptr, &waiting, nullptr)) break;
       if (waiting == 0) Sleep(5);
     }
-    if (outputPipeFull && readerGoneFirst) CloseHandle(pipeRead);
+    if (readerGoneFirst) CloseHandle(pipeRead);
+  }
+  if (eventAfter >= 0) {
+    // Where PROGRAM writes to the console, the event comes once it has.
+    bool writesToConsole = output == ConsoleOutput || outputWriteOnly;
+    for (int waited = 0; writesToConsole && !cursorMoved() && waited < 10000; waited += 5) Sleep(5);
     Sleep(static_cast<DWORD>(eventAfter));
     GenerateConsoleCtrlEvent(event, 0);
     // The reader of a full pipe goes too, a moment later, as "more" does
