@@ -266,9 +266,10 @@ struct WatchCase {
   bool quiet = false;              // nothing written to OUTPUT, standard error's file
   bool modesUntouched = false;     // the console's modes never changed while it ran (with --poll)
   // Ctrl+C against a failure's report: either the whole report and exit 1,
-  // or nothing on OUTPUT and the exit of Ctrl+C; the row runs this many times.
-  int reportWholeOrNothing = 0;
+  // or nothing on OUTPUT and the exit of Ctrl+C.
+  bool reportWholeOrNothing = false;
   bool waitsForTheLastEnter = false;  // still running once its report is shown, until the last Enter
+  int runs = 1;                       // more for a race, which one run may not show
 };
 
 void PrintTo(const WatchCase& run, std::ostream* out) { *out << run.name; }
@@ -371,11 +372,16 @@ const WatchCase WatchCases[] = {
     // reported at once, not waited on as though Ctrl+C had ended the reader.
     {"ABrokenPipeAtTheConsole", {"--input=LONG_INPUT", "--output-pipe-full", "--reader-gone-first", "--timeout=5000"},
      "FIRSTLAST_EXE", "0x1", 1251},
+    // The reader of the output ends on the same Ctrl+C, before this program's
+    // handler has run: the failed write waits for the handler, and nothing is reported.
+    {"CtrlCThatEndedTheReaderFirst",
+     {"--input=LONG_INPUT", "--output-pipe-full", "--reader-gone-first", "--ctrl-c=0", "--error=OUTPUT"},
+     "FIRSTLAST_EXE", Interrupted, 1251, "", "", nullptr, {}, 1251, 1251, false, true, false, false, false, 6},
     // The reader of the output goes, and the broken pipe is being reported
     // when Ctrl+C comes: the report is whole, or never begun.
     {"CtrlCWhileABrokenPipeIsReported",
      {"--input=LONG_INPUT", "--output-pipe-full", "--reader-gone-first", "--ctrl-c=200", "--error=OUTPUT"},
-     "FIRSTLAST_EXE", Interrupted, 1251, "", "", nullptr, {}, 1251, 1251, false, false, false, 6},
+     "FIRSTLAST_EXE", Interrupted, 1251, "", "", nullptr, {}, 1251, 1251, false, false, false, true, false, 6},
 };
 // clang-format on
 
@@ -440,7 +446,7 @@ void WatchOnce(const WatchCase& run) {
   }
   if (run.wineCannot && (exitCode == "0xdead" || ValueIn(report, "event").ends_with("unseen")))
     GTEST_SKIP() << run.wineCannot << "\n" << report;
-  if (run.reportWholeOrNothing > 0) {
+  if (run.reportWholeOrNothing) {
     std::ifstream errorFile(output, std::ios::binary);
     std::string error((std::istreambuf_iterator<char>(errorFile)), std::istreambuf_iterator<char>());
     if (exitCode == "0x1") {
@@ -502,7 +508,7 @@ void WatchOnce(const WatchCase& run) {
 TEST_P(WatchedConsole, SeesTheConsoleChangedOnlyWhileTheProgramRuns) {
   if (!WineInstalled()) GTEST_SKIP() << "no wine here to run the Windows programs on a console";
   const WatchCase& run = GetParam();
-  for (int time = 0; time < std::max(run.reportWholeOrNothing, 1); ++time) {
+  for (int time = 0; time < run.runs; ++time) {
     SCOPED_TRACE(testing::Message() << "run " << time + 1);
     WatchOnce(run);
     if (HasFatalFailure() || HasNonfatalFailure() || IsSkipped()) return;
