@@ -270,6 +270,9 @@ struct WatchCase {
   bool reportWholeOrNothing = false;
   bool waitsForTheLastEnter = false;  // still running once its report is shown, until the last Enter
   int runs = 1;                       // more for a race, which one run may not show
+  // The console call that REFUSING_FIRSTLAST_EXE finds refused: the run
+  // ends before anything is read, its report on OUTPUT.
+  const char* refusedCall = nullptr;
 };
 
 void PrintTo(const WatchCase& run, std::ostream* out) { *out << run.name; }
@@ -382,6 +385,19 @@ const WatchCase WatchCases[] = {
     {"CtrlCWhileABrokenPipeIsReported",
      {"--input=LONG_INPUT", "--output-pipe-full", "--reader-gone-first", "--ctrl-c=200", "--error=OUTPUT"},
      "FIRSTLAST_EXE", Interrupted, 1251, "", "", nullptr, {}, 1251, 1251, false, false, false, true, false, 6},
+    // A console that refuses a call that sets it up: the run ends before
+    // anything is read, with the system's error and status 1, and what was
+    // changed before the refusal is put back.
+    {"ARefusedControlHandler", {"--error=OUTPUT", "--timeout=10000"}, "REFUSING_FIRSTLAST_EXE", "0x1", 0, "", "",
+     nullptr, {}, 1251, 1251, false, false, false, false, false, 1, "SetConsoleCtrlHandler"},
+    {"ARefusedInputCodePage", {"--error=OUTPUT", "--timeout=10000"}, "REFUSING_FIRSTLAST_EXE", "0x1", 0, "", "",
+     nullptr, {}, 1251, 1251, false, false, false, false, false, 1, "SetConsoleCP"},
+    {"ARefusedOutputCodePage", {"--error=OUTPUT", "--timeout=10000"}, "REFUSING_FIRSTLAST_EXE", "0x1", 0, "", "",
+     nullptr, {}, 1251, 1251, false, false, false, false, false, 1, "SetConsoleOutputCP"},
+    {"ARefusedInputMode", {"--error=OUTPUT", "--timeout=10000"}, "REFUSING_FIRSTLAST_EXE", "0x1", 0, "", "",
+     nullptr, {}, 1251, 1251, false, false, false, false, false, 1, "SetConsoleMode(input)"},
+    {"ARefusedOutputMode", {"--error=OUTPUT", "--timeout=10000"}, "REFUSING_FIRSTLAST_EXE", "0x1", 0, "", "",
+     nullptr, {}, 1251, 1251, false, false, false, false, false, 1, "SetConsoleMode(output)"},
 };
 // clang-format on
 
@@ -429,7 +445,9 @@ void WatchOnce(const WatchCase& run) {
   }
   command.push_back(WindowsPath(Setting(run.program)));
   command.insert(command.end(), run.arguments.begin(), run.arguments.end());
-  Terminal terminal(command, {{"LC_ALL", "C.UTF-8"}}, Columns, Rows);
+  Terminal::Environment environment = {{"LC_ALL", "C.UTF-8"}};
+  if (run.refusedCall) environment.emplace_back("REFUSED_CONSOLE_CALL", run.refusedCall);
+  Terminal terminal(command, environment, Columns, Rows);
   ASSERT_EQ(terminal.ExitStatus(90), 0) << terminal.output.substr(0, 500);
   std::ifstream file(reportPath, std::ios::binary);
   std::string report((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -460,6 +478,13 @@ void WatchOnce(const WatchCase& run) {
     }
   } else {
     EXPECT_EQ(exitCode, run.exitCode) << report;
+  }
+  if (run.refusedCall) {
+    std::ifstream errorFile(output, std::ios::binary);
+    std::string error((std::istreambuf_iterator<char>(errorFile)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(error.starts_with("firstlast: I/O error 5 (") && error.ends_with(") setting up the console\r\n"))
+        << "expected the refusal's report, got " << testing::PrintToString(error) << "\n"
+        << report;
   }
   if (run.waitsForTheLastEnter) {
     EXPECT_EQ(ValueIn(report, "running-before-then-keys"), "yes") << "ended before the last Enter\n" << report;
