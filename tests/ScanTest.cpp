@@ -369,13 +369,17 @@ TEST_P(Scans, DecodingARunOfLettersIsItsPlainLoop) {
   }
 }
 
-// The plain loop of DecodeCyrillicUtf16, restated: ASCII as it is (an LF
-// only after a CR of the run), a unit of the Cyrillic block as its byte of
-// the tests' own chart, or "?" where the code page lacks it.
-void PlainDecodeCyrillicUtf16(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian) {
+// The plain loop of DecodeCyrillicUtf16 and DecodeCyrillicUtf32, restated,
+// by code units of Size bytes: ASCII as it is (an LF only after a CR of the
+// run), a unit of the Cyrillic block as its byte of the tests' own chart, or
+// "?" where the code page lacks it.
+template <int Size>
+void PlainDecodeCyrillicUnits(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian) {
   char32_t before = 0;
-  for (; end - in >= 2; in += 2) {
-    char32_t unit = bigEndian ? (in[0] << 8 | in[1]) : (in[1] << 8 | in[0]);
+  for (; end - in >= Size; in += Size) {
+    char32_t unit = 0;
+    for (int k = 0; k < Size; ++k)
+      unit |= static_cast<char32_t>(in[bigEndian ? k : Size - 1 - k]) << (8 * (Size - 1 - k));
     if (unit < 0x80 && (unit != '\n' || before == '\r')) {
       *out++ = static_cast<unsigned char>(unit);
     } else if (unit >= 0x400 && unit < 0x480) {
@@ -451,24 +455,7 @@ void ExpectUnitDecoderIsItsPlainLoop(std::size_t unit, std::mt19937 random, std:
 
 TEST_P(Scans, DecodingCyrillicUtf16IsItsPlainLoopAtEveryLengthAndAlignment) {
   ExpectUnitDecoderIsItsPlainLoop(2, std::mt19937(1200), 300, 0, RandomUtf16, charsets::DecodeCyrillicUtf16,
-                                  PlainDecodeCyrillicUtf16);
-}
-
-// The plain loop of DecodeCyrillicUtf32, by its contract.
-void PlainDecodeCyrillicUtf32(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool bigEndian) {
-  char32_t before = 0;
-  for (; end - in >= 4; in += 4) {
-    char32_t unit = 0;
-    for (int k = 0; k < 4; ++k) unit |= static_cast<char32_t>(in[bigEndian ? k : 3 - k]) << (8 * (3 - k));
-    if (unit < 0x80 && (unit != '\n' || before == '\r')) {
-      *out++ = static_cast<unsigned char>(unit);
-    } else if (unit >= 0x400 && unit < 0x480) {
-      *out++ = CyrillicByte(unit);
-    } else {
-      return;
-    }
-    before = unit;
-  }
+                                  PlainDecodeCyrillicUnits<2>);
 }
 
 // UTF-32 of the units that UTF-16's fast case takes and stops at, and of
@@ -495,7 +482,7 @@ std::vector<unsigned char> RandomUtf32(std::mt19937& random, std::size_t length,
 
 TEST_P(Scans, DecodingCyrillicUtf32IsItsPlainLoopAtEveryLengthAndAlignment) {
   ExpectUnitDecoderIsItsPlainLoop(4, std::mt19937(3200), 600, 1, RandomUtf32, charsets::DecodeCyrillicUtf32,
-                                  PlainDecodeCyrillicUtf32);
+                                  PlainDecodeCyrillicUnits<4>);
 }
 
 // A map of a single-byte set as an EBCDIC one has it: every byte to another
