@@ -324,12 +324,8 @@ void AwaitAnInterruptThatEndedTheReader(DWORD failure) {
 
 bool Write(const unsigned char* bytes, std::size_t count, int& error) {
   while (count > 0) {
-    AcquireSRWLockExclusive(&WriteLock);
-    // Ctrl+C is ending the program: the handler ends it while this waits.
-    if (OutputStopped) {
-      ReleaseSRWLockExclusive(&WriteLock);
-      AwaitTheEnd();
-    }
+    // Where Ctrl+C is ending the program, the handler ends it while this waits.
+    LockOrAwaitTheEnd();
     DWORD written = 0;
     BOOL wrote = WriteFile(Output, bytes, static_cast<DWORD>(std::min(count, OutputLimit)), &written, nullptr);
     DWORD failure = GetLastError();
