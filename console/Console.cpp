@@ -238,7 +238,7 @@ charsets::Found UseEncoding(const char* name) {
   charsets::Found found = charsets::FindCharset(name, TerminalCharsetName, charset);
   if (found != charsets::Found::Yes) return found;
   StreamsConverted = true;
-  if (!platform::InputIsTyped()) DecodeInput(charset);
+  if (!Typed) DecodeInput(charset);
   if (!Interactive) EncodeOutput(charset);
   return found;
 }
